@@ -15,20 +15,20 @@ constexpr int ExchangeFailed = 5; // an exchange with the meter failed
 constexpr int MonitorWriteFailed = 6; // monitoring files could not be written any more mid-run
 constexpr int BrokerFailed = 7; // publish: the broker could not be reached or did not acknowledge everything
 constexpr int LoadResultBase = 10;
-constexpr int DamagedSet = LoadResultBase + LoadResult::DamagedSet;       // 11
-constexpr int TooManySets = LoadResultBase + LoadResult::TooManySets;     // 12
-constexpr int ShortTransfer = LoadResultBase + LoadResult::ShortTransfer; // 13
-constexpr int PointerFailed = LoadResultBase + LoadResult::PointerFailed; // 14
-constexpr int NoStartEcho = LoadResultBase + LoadResult::NoStartEcho;     // 15
-constexpr int NoDataSet = LoadResultBase + LoadResult::NoDataSet;         // 16
+constexpr int DamagedSet = LoadResultBase + int(LoadResult::DamagedSet);       // 11
+constexpr int TooManySets = LoadResultBase + int(LoadResult::TooManySets);     // 12
+constexpr int ShortTransfer = LoadResultBase + int(LoadResult::ShortTransfer); // 13
+constexpr int PointerFailed = LoadResultBase + int(LoadResult::PointerFailed); // 14
+constexpr int NoStartEcho = LoadResultBase + int(LoadResult::NoStartEcho);     // 15
+constexpr int NoDataSet = LoadResultBase + int(LoadResult::NoDataSet);         // 16
 constexpr int LinkFailed = 20; // the port failed during the transfer
 
 // 0 for load result 0, else 10 + the code.
-constexpr int forLoadResult(int code) { return code == LoadResult::Loaded ? Success : LoadResultBase + code; }
+constexpr int forLoadResult(LoadResult code) { return code == LoadResult::Loaded ? Success : LoadResultBase + int(code); }
 }
 
 // What a load result means, in a few English words for standard error.
-inline QString loadResultDescription(int code)
+inline QString loadResultDescription(LoadResult code)
 {
     switch (code) {
     case LoadResult::Loaded: return QStringLiteral("data sets loaded");
@@ -38,6 +38,7 @@ inline QString loadResultDescription(int code)
     case LoadResult::PointerFailed: return QStringLiteral("the memory's end pointer could not be read");
     case LoadResult::NoStartEcho: return QStringLiteral("the meter did not answer the start of the transfer");
     case LoadResult::NoDataSet: return QStringLiteral("There is not any recorded data in memory!");
-    default: return QStringLiteral("load result %1").arg(code);
+    case LoadResult::NotRun: break;
     }
+    return QStringLiteral("load result %1").arg(int(code));
 }
