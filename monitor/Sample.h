@@ -24,11 +24,27 @@ struct Stamp {
 enum class Weighting : quint8 { A, C };
 enum class Response : quint8 { Fast, Slow };
 
+// Range flags of the live frames a journal line stands for.
+enum SampleFlag : quint8 { UnderRange = 1, OverRange = 2 };
+
 struct Sample {
     Stamp time;
     int tenths = 0; // level in tenths of a dB, as the meter resolves it
     Weighting weighting = Weighting::A;
     Response response = Response::Fast;
+    // Figures of every valid frame since the previous journal line, this line's own frame
+    // included: their energy mean, maximum and minimum in tenths of a dB and how many they were.
+    // frames == 0: only the spot level is known (a journal of the older form); then the spot
+    // level stands for all three.
+    int leqTenths = 0;
+    int maxTenths = 0;
+    int minTenths = 0;
+    int frames = 0;
+    quint8 flags = 0; // SampleFlag bits seen in any of those frames
+
+    int leq() const { return frames > 0 ? leqTenths : tenths; }
+    int max() const { return frames > 0 ? maxTenths : tenths; }
+    int min() const { return frames > 0 ? minTenths : tenths; }
 };
 
 namespace MonitorText {
