@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -34,6 +35,7 @@ class TestE2EMonitorCli : public QObject {
     Q_OBJECT
 private slots:
     void spellReplugPowerCycleAndKillRestart();
+    void shortSpellsBetweenSamplesShowInLmaxAndAlarms();
     void folderFaultsHaveTheirOwnExitCodes();
 };
 
@@ -179,6 +181,71 @@ void TestE2EMonitorCli::spellReplugPowerCycleAndKillRestart()
     QVERIFY(summarize.waitForFinished(20000));
     QCOMPARE(summarize.exitCode(), 0);
     QCOMPARE(rowsOfFiles(copy, "*.periods.csv"), periods);
+    meter.stop();
+}
+
+void TestE2EMonitorCli::shortSpellsBetweenSamplesShowInLmaxAndAlarms()
+{
+    // Spells of 0.4 s at 90 dB over 60 dB while one sample a second is taken: most fall between
+    // two samples, yet every frame counts, so each raises its alarm with its true maximum and
+    // duration, and sets the Lmax of its period.
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    PtyMeter meter;
+    QVERIFY2(meter.start(), qPrintable(meter.errorString()));
+    auto script = [&](std::string_view word, std::string_view arg) {
+        bool ok = false;
+        meter.withMeter([&](SimulatedMeter &m) { ok = applyLevelCommand(m, word, arg); });
+        QVERIFY(ok);
+    };
+    script("level", "60");
+    Monitor m;
+    m.start({"--port", meter.slavePath(), "monitor", "--out", tmp.filePath("monitor"), "--interval", "1", "--period",
+             "5", "--alarm", "80"});
+    QVERIFY2(m.waitFor([&] { return m.err.contains(" start "); }, 15000), m.err.constData());
+    constexpr int kSpells = 6;
+    for (int i = 0; i < kSpells; ++i) {
+        m.waitFor([] { return false; }, 1300);
+        script("spell", "90 0.4");
+    }
+    // Until the period of the last spell has been printed.
+    m.waitFor([] { return false; }, 6000);
+    m.p.terminate();
+    QVERIFY(m.p.waitForFinished(10000));
+    m.read();
+    QCOMPARE(m.p.exitCode(), 0);
+
+    std::set<qint64> spellPeriods; // local period starts
+    int ends = 0;
+    for (const QByteArray &line : m.err.split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.value(1) == "alarm") {
+            QCOMPARE(f.value(2), QByteArray("80.0"));
+            const auto t = MonitorText::parseStamp(std::string_view(f[0].constData(), size_t(f[0].size())));
+            QVERIFY(t);
+            spellPeriods.insert(t->localMs() / 5000 * 5000);
+        } else if (f.value(1) == "alarm-end") {
+            ++ends;
+            QVERIFY2(line.contains(" max 90.0 dB for "), line.constData());
+            const double seconds = f.value(6).toDouble();
+            QVERIFY2(seconds >= 0.3 && seconds <= 0.6, line.constData());
+        }
+    }
+    QCOMPARE(ends, kSpells);
+    QVERIFY(!spellPeriods.empty());
+    // The printed period rows: Lmax 90.0 where a spell was, 60.0 elsewhere.
+    int loud = 0;
+    for (const QByteArray &row : m.out.split('\n')) {
+        const QList<QByteArray> f = row.split(',');
+        if (f.size() < 12 || f[2] == "0")
+            continue;
+        const auto start = MonitorText::parseStamp(std::string_view((f[0].chopped(6) + ".000" + f[0].right(6)).constData()));
+        QVERIFY2(start, row.constData());
+        const bool spell = spellPeriods.count(start->localMs());
+        loud += spell;
+        QVERIFY2(f[5] == (spell ? "90.0" : "60.0"), row.constData());
+    }
+    QCOMPARE(loud, int(spellPeriods.size()));
     meter.stop();
 }
 
