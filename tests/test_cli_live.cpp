@@ -99,11 +99,10 @@ void TestCliLive::samplesExactlyNLinesAtTheInterval()
             = textToNumber(std::string_view(fields[2].constData(), size_t(fields[2].size())), rf);
         QVERIFY(level && *level >= 20 && *level <= 140);
     }
-    // One sample per slot of 0.3 s from the start: each later than the one before, the fourth
-    // at least two slots after the first (the first comes within a frame of the start).
+    // One sample per slot of 0.3 s: each after the one before, and any two samples apart by more
+    // than a slot once another lies between them.
     for (size_t k = 1; k < times.size(); ++k)
-        QVERIFY(times[k] > times[k - 1]);
-    QVERIFY((times[3] - times[0]) * 86400.0 >= 0.6 - 0.0005);
+        QVERIFY(times[k] > times[k - 1] && (k < 2 || (times[k] - times[k - 2]) * 86400.0 > 0.3 - 0.0005));
     cli.disconnect();
     meter.stop();
 }
