@@ -101,13 +101,12 @@ void DayEnvelope::add(const Sample &s)
     const size_t bin = size_t(s.time.localMsOfDay() / (qint64(m_binS) * 1000));
     if (bin >= m_min.size())
         return;
-    // The frames' extremes, so that a spell between two samples shows.
-    const float top = float(s.max()) / 10.0f, bottom = float(s.min()) / 10.0f;
+    const float v = float(s.tenths) / 10.0f;
     float &lo = m_min[bin], &hi = m_max[bin];
-    if (std::isnan(lo) || bottom < lo)
-        lo = bottom;
-    if (std::isnan(hi) || top > hi)
-        hi = top;
+    if (std::isnan(lo) || v < lo)
+        lo = v;
+    if (std::isnan(hi) || v > hi)
+        hi = v;
     ++m_samples;
 }
 

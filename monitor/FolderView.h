@@ -30,8 +30,7 @@ CsvRows readRows(const QString &path, const QByteArray &header);
 std::optional<std::pair<int, qint64>> startSettings(const CsvRows &events);
 }
 
-// The lowest and highest level per bin of binS seconds of the local day (of every frame a sample
-// stands for, where the journal has them); NaN where no sample.
+// The min/max of a day's samples per bin of binS seconds of the local day; NaN where no sample.
 class DayEnvelope {
 public:
     void reset(qint64 day, int binS);

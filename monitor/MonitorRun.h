@@ -38,6 +38,8 @@ public:
     ~MonitorRun() override;
 
     const MonitorConfig &config() const { return m_config; }
+    // The monitor core of the run, to read what it found in the folder.
+    const MonitorCore &core() const { return m_core; }
 
     // Opens the folder (made when missing), takes up where an earlier run on it stopped, writes
     // the start event, and from then on samples the frames of feed (none: readings are handed in
