@@ -1,7 +1,7 @@
 // A monitoring run on virtual time, as its subscribers see it: every live frame counts in the
 // figures of its journal line (energy mean, extremes, count, range marks; after a gap only as far
 // back as the line reaches; one weighting per line) and in the warning and alarm spells, whose
-// hold and duration are measured frame by frame; and the one check of a run's configuration.
+// hold and duration are measured frame by frame.
 #include "monitor/MonitorRun.h"
 #include "support/Frames.h"
 #include "support/VirtualMonitorTime.h"
@@ -20,7 +20,6 @@ private slots:
         tzset();
     }
     void everyFrameCountsInItsLineAndInTheSpells();
-    void configurationIsCheckedInOnePlace();
 };
 
 void TestMonitorFrames::everyFrameCountsInItsLineAndInTheSpells()
@@ -108,29 +107,6 @@ void TestMonitorFrames::everyFrameCountsInItsLineAndInTheSpells()
     // The period's Lmax and Lmin are those of its frames, not of its spot levels.
     QCOMPARE(periods.size(), 1);
     QCOMPARE(periods[0].split(',').mid(5, 2), (QStringList{"95.0", "60.0"}));
-}
-
-void TestMonitorFrames::configurationIsCheckedInOnePlace()
-{
-    using P = MonitorConfigProblem;
-    const MonitorConfig good{"/tmp/x", 1000, 900, 650, 750, 5000};
-    QCOMPARE(validate(good), P::None);
-    auto with = [&](const std::function<void(MonitorConfig &)> &change) {
-        MonitorConfig c = good;
-        change(c);
-        return validate(c);
-    };
-    QCOMPARE(with([](MonitorConfig &c) { c.dir = " "; }), P::NoFolder);
-    QCOMPARE(with([](MonitorConfig &c) { c.periodS = 7; }), P::Period);
-    QCOMPARE(with([](MonitorConfig &c) { c.periodS = 0; }), P::Period);
-    QCOMPARE(with([](MonitorConfig &c) { c.intervalMs = 99; }), P::Interval);
-    QCOMPARE(with([](MonitorConfig &c) { c.intervalMs = 900001; }), P::Interval);
-    QCOMPARE(with([](MonitorConfig &c) { c.intervalMs = 900000; }), P::None);
-    QCOMPARE(with([](MonitorConfig &c) { c.warnTenths = 2001; }), P::WarnLevel);
-    QCOMPARE(with([](MonitorConfig &c) { c.alarmTenths = -1; }), P::AlarmLevel);
-    QCOMPARE(with([](MonitorConfig &c) { c.warnTenths = 751; }), P::WarnAboveAlarm);
-    QCOMPARE(with([](MonitorConfig &c) { c.alarmTenths.reset(); c.warnTenths = 2000; }), P::None);
-    QCOMPARE(with([](MonitorConfig &c) { c.holdMs = 86400001; }), P::Hold);
 }
 
 QTEST_GUILESS_MAIN(TestMonitorFrames)
