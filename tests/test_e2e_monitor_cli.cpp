@@ -259,6 +259,17 @@ void TestE2EMonitorCli::folderFaultsHaveTheirOwnExitCodes()
 {
     QTemporaryDir tmp;
     QVERIFY(tmp.isValid());
+    // Options the run's check refuses: exit 1, before any port is touched or folder made.
+    for (const auto &[option, why] : {std::pair<QStringList, QByteArray>{{"--warn", "80", "--alarm", "70"}, "--warn must not be above --alarm"},
+                                      {{"--period", "7"}, "--period must be a whole divisor of 86400 seconds"}}) {
+        Monitor bad;
+        bad.start(QStringList{"--port", tmp.filePath("no-such-port"), "monitor", "--out", tmp.filePath("bad")} + option);
+        QVERIFY(bad.p.waitForFinished(10000));
+        bad.read();
+        QCOMPARE(bad.p.exitCode(), 1);
+        QVERIFY2(bad.err.contains(why), bad.err.constData());
+        QVERIFY(!QDir(tmp.filePath("bad")).exists());
+    }
     // A folder that cannot be made: refused before any port is touched (this one does not exist).
     QFile blocker(tmp.filePath("file"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
