@@ -61,9 +61,9 @@ int main(int argc, char **argv)
     main.show();
     QElapsedTimer wait;
     wait.start();
-    while (!main.session().state().Connected && wait.elapsed() < 20000)
+    while (!main.meter().state().Connected && wait.elapsed() < 20000)
         runFor(100);
-    if (!main.session().state().Connected) {
+    if (!main.meter().state().Connected) {
         std::fprintf(stderr, "monitor_window_cpu: no connection to %s\n", qPrintable(pty));
         return 1;
     }

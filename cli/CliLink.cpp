@@ -9,12 +9,12 @@ void printLine(const QString &text)
 }
 } // namespace
 
-CliLink::CliLink() : m_session(std::make_unique<SystemClock>(), printLine)
+CliLink::CliLink() : m_meter(std::make_unique<SystemClock>(), printLine)
 {
-    QObject::connect(&m_session, &MeterSession::statusChanged, [this](const QString &port, const QString &) {
+    QObject::connect(&m_meter, &Meter::statusChanged, [this](const QString &port, const QString &) {
         m_portName = port;
     });
-    QObject::connect(&m_session, &MeterSession::notice, printLine);
+    QObject::connect(&m_meter, &Meter::notice, printLine);
 }
 
 CliLink::~CliLink()

@@ -1,7 +1,7 @@
 #pragma once
 // The meter session of the command-line tool: the same search, identification, 'a' and watchdog as
 // the program's main window; notices go to standard error.
-#include "session/MeterSession.h"
+#include "meter/Meter.h"
 
 class CliLink {
 public:
@@ -10,19 +10,19 @@ public:
 
     // Searches the given port (or every port of the system when empty) for the meter, sets up the
     // live link and waits up to waitMs for the first valid frame. False when no meter answers.
-    bool connectMeter(const QString &portPath, int waitMs = 5000) { return m_session.connectMeter(portPath, waitMs); }
-    void disconnect() { m_session.close(); }
+    bool connectMeter(const QString &portPath, int waitMs = 5000) { return m_meter.connectMeter(portPath, waitMs); }
+    void disconnect() { m_meter.close(); }
 
-    MeterSession &session() { return m_session; }
-    LinkState &state() { return m_session.state(); }
-    MeterLink &link() { return m_session.link(); }
-    Clock &clock() { return m_session.clock(); }
+    Meter &meter() { return m_meter; }
+    LinkState &state() { return m_meter.state(); }
+    MeterLink &link() { return m_meter.link(); }
+    Clock &clock() { return m_meter.clock(); }
     // The port and the watchdog timer, for exchanges that take the port from the live link.
-    SerialPort &port() { return m_session.port(); }
-    Timer &mainTimer() { return m_session.mainTimer(); }
+    SerialPort &port() { return m_meter.port(); }
+    Timer &mainTimer() { return m_meter.mainTimer(); }
     QString portName() const { return m_portName; }
 
 private:
-    MeterSession m_session;
+    Meter m_meter;
     QString m_portName;
 };

@@ -52,7 +52,6 @@ int runDownload(CliLink &cli, const DownloadOptions &options, ConsoleLoggerUi &u
         return fileWritten;
     });
     const MemoryDownload::Outcome out = download.LoadData1Click();
-    cli.link().onFrame = {};
 
     switch (out.kind) {
     case MemoryDownload::Outcome::NotConnected:
@@ -120,7 +119,7 @@ int commandDownload(const QString &port, const QStringList &args)
     std::signal(SIGTERM, SIG_DFL);
 
     CliLink cli;
-    if (!connectTrackingRecording(cli, port))
+    if (!cli.connectMeter(port))
         return fail(CliExit::NoMeter, LoadStr(96, Language::English));
     std::fprintf(stderr, "%s %s\n", qPrintable(LoadStr(8, Language::English)), qPrintable(cli.portName()));
 

@@ -3,7 +3,7 @@
 #include "app/TDateTime.h"
 #include "cli/CliLink.h"
 #include "data/DateTimeText.h"
-#include "panel/ReadingDecoder.h"
+#include "link/LiveReading.h"
 #include "realtime/RealTimeRecorder.h"
 
 #include <QCoreApplication>
@@ -94,12 +94,11 @@ int runLiveSampling(CliLink &cli, const LiveOptions &options, const LiveSink &si
     recorder.now = [&cli] { return cli.clock().now(); };
     recorder.begin(options.count, float(options.interval), cli.clock().now());
 
-    cli.link().onFrame = [&](const QByteArray &frame) {
-        recorder.sample(decodeReading(frame).level, cli.clock().now());
-    };
+    const QMetaObject::Connection readings = QObject::connect(
+        &cli.meter(), &Meter::reading, [&](const LiveReading &r) { recorder.sample(r.level, r.time); });
     while (recorder.running() && !target.failed && !stopRequested())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    cli.link().onFrame = {};
+    QObject::disconnect(readings);
     const int taken = recorder.sampleCount();
     if (recorder.running())
         recorder.stop(cli.clock().now());

@@ -5,7 +5,7 @@
 #include "cli/ExitCodes.h"
 #include "monitor/EventCommand.h"
 #include "monitor/MonitorRun.h"
-#include "monitor/SessionFeed.h"
+#include "monitor/MeterFeed.h"
 #include "mqtt/MonitorMqtt.h"
 
 #include <QCoreApplication>
@@ -206,7 +206,7 @@ int commandMonitor(const QString &port, const QStringList &args, const std::func
         return CliExit::NoMeter;
     }
     std::fprintf(stderr, "%s %s\n", qPrintable(LoadStr(8, Language::English)), qPrintable(cli.portName()));
-    SessionFeed feed(cli.session());
+    MeterFeed feed(cli.meter());
     const int code = runMonitor(feed, o, stopRequested);
     cli.disconnect();
     return code;

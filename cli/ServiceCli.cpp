@@ -5,7 +5,6 @@
 #include "cli/RecallCommand.h"
 #include "cli/SetupCommand.h"
 #include "logger/SetupFrames.h"
-#include "panel/ReadingDecoder.h"
 
 #include <cstdio>
 
@@ -51,18 +50,6 @@ bool isServiceCommand(const QString &command)
     return kCommands.contains(command);
 }
 
-void trackMeterRecording(CliLink &cli)
-{
-    LinkState &state = cli.state();
-    cli.link().onFrame = [&state](const QByteArray &frame) { state.MeterRecording = decodeReading(frame).recording; };
-}
-
-bool connectTrackingRecording(CliLink &cli, const QString &port)
-{
-    trackMeterRecording(cli);
-    return cli.connectMeter(port);
-}
-
 int runServiceCommand(const QString &command, const QString &port, const QStringList &args)
 {
     QString out;
@@ -94,7 +81,7 @@ int runServiceCommand(const QString &command, const QString &port, const QString
         return usage("erase removes every data set in the meter; give --yes to go ahead");
 
     CliLink cli;
-    if (!connectTrackingRecording(cli, port)) {
+    if (!cli.connectMeter(port)) {
         toStderr(LoadStr(96, Language::English));
         return CliExit::NoMeter;
     }
@@ -114,7 +101,6 @@ int runServiceCommand(const QString &command, const QString &port, const QString
         code = runSetInterval(cli, o, toStdout);
     else if (command == "erase")
         code = runErase(cli, yes, toStderr);
-    cli.link().onFrame = {};
     cli.disconnect();
     return code;
 }

@@ -2,7 +2,6 @@
 
 #include "cli/CliLink.h"
 #include "cli/RecallCommand.h"
-#include "link/TComPort.h"
 #include "logger/LoggerSetup.h"
 #include "logger/SetupFrames.h"
 
@@ -35,18 +34,15 @@ private:
     std::function<void(const QString &)> m_out;
 };
 
-// The pieces an operation needs: the window's own port and the operations over both ports.
+// The pieces an operation needs: the window without a screen and the operations over both ports.
 struct SetupSession {
-    TComPort comm2;
     QuietSetupUi ui;
     LoggerSetup setup;
     SetupSession(CliLink &cli, std::function<void(const QString &)> out)
         : ui(std::move(out)),
-          setup(cli.state(), cli.link().port(), comm2, cli.clock(), cli.mainTimer(), ui,
+          setup(cli.state(), cli.link().port(), cli.clock(), cli.mainTimer(), ui,
                 [] { QCoreApplication::processEvents(); })
     {
-        comm2.setModemLines(false);
-        comm2.setErrorHandler([](const PortError &) { return SerialPort::ErrorAction::Abort; });
     }
 };
 } // namespace

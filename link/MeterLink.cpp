@@ -27,9 +27,9 @@ private:
 } // namespace
 
 MeterLink::MeterLink(LinkState &state, SerialPort &comm1, Clock &clock, Timer &mainTimer, LinkListener &listener,
-                     std::function<void()> processEvents)
+                     std::function<void()> processEvents, FrameSink frameSink)
     : m_state(state), m_port(comm1), m_clock(clock), m_timer(mainTimer), m_view(listener),
-      m_processEvents(std::move(processEvents))
+      m_processEvents(std::move(processEvents)), m_frameSink(std::move(frameSink))
 {
 }
 
@@ -135,8 +135,8 @@ void MeterLink::Comm1RxChar()
                 const QByteArray frame = buf.left(LiveFrame::Size);
                 buf.remove(0, LiveFrame::Size);
                 ++m_decoded;
-                if (onFrame)
-                    onFrame(frame);
+                if (m_frameSink)
+                    m_frameSink(frame);
                 writeCommandFrame(Protocol::Command::Acknowledge);
                 continue;
             }

@@ -13,15 +13,15 @@
 
 class MeterLink {
 public:
+    // Called with the 19 bytes of every valid frame while connected; given once, for the link's life.
+    using FrameSink = std::function<void(const QByteArray &frame)>;
+
     MeterLink(LinkState &state, SerialPort &comm1, Clock &clock, Timer &mainTimer, LinkListener &listener,
-              std::function<void()> processEvents);
+              std::function<void()> processEvents, FrameSink frameSink);
 
     PortList &ports() { return m_ports; }
     SerialPort &port() { return m_port; }
     LinkState &state() { return m_state; }
-
-    // Decoder hand-off: called with the 19 bytes of every valid frame while connected.
-    std::function<void(const QByteArray &)> onFrame;
 
     // The receive handler as the port calls it.
     void Comm1RxChar();
@@ -79,6 +79,7 @@ private:
     Timer &m_timer;
     LinkListener &m_view;
     std::function<void()> m_processEvents;
+    const FrameSink m_frameSink;
     PortList m_ports;
 
     quint32 m_candidates = 0;

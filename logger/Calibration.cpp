@@ -1,5 +1,6 @@
 #include "logger/Calibration.h"
 
+#include "link/PortLease.h"
 #include "logger/SetupFrames.h"
 
 #include <charconv>
@@ -33,4 +34,20 @@ QString sendCalibration(SerialPort &comm1, const QString &hiText, const QString 
         return notAnIntegerMessage(hiText);
     comm1.write(calibrationFrame(*hi, *lo));
     return {};
+}
+
+CalibrationHold::CalibrationHold(LinkState &state, Timer &mainTimer, Clock &clock,
+                                 const std::function<void()> &processEvents)
+    : m_state(state), m_timer(mainTimer)
+{
+    waitWhileBusy(state.TimerBusy, clock, PortLease::BusyLimitMs, processEvents);
+    mainTimer.setEnabled(false);
+    waitWhileBusy(state.RxBusy, clock, PortLease::BusyLimitMs, processEvents);
+    state.Loans.begin(QStringLiteral("calibration"));
+}
+
+CalibrationHold::~CalibrationHold()
+{
+    m_state.Loans.end();
+    m_timer.setEnabled(true);
 }

@@ -2,6 +2,7 @@
 
 #include "logger/SetupFrames.h"
 #include "link/PortLease.h"
+#include "link/TComPort.h"
 
 #include "app/TDateTime.h"
 
@@ -17,12 +18,34 @@ constexpr int SwitchAttempts = 3;
 constexpr int SendAttempts = 3;
 } // namespace
 
+namespace {
+// Comm2: no modem lines; an error ends the exchange in progress silently and the operation counts
+// as failed. Each operation points it at Comm1's device before opening it.
+std::unique_ptr<SerialPort> makeSetupPort()
+{
+    auto port = std::make_unique<TComPort>();
+    port->setModemLines(false);
+    port->setDeviceName(QStringLiteral("COM1"));
+    port->setErrorHandler([](const PortError &) { return SerialPort::ErrorAction::Abort; });
+    return port;
+}
+} // namespace
+
+LoggerSetup::LoggerSetup(LinkState &state, SerialPort &comm1, Clock &clock, Timer &mainTimer, SetupUi &ui,
+                         std::function<void()> processEvents)
+    : m_ownComm2(makeSetupPort()), m_state(state), m_comm1(comm1), m_comm2(*m_ownComm2), m_clock(clock),
+      m_timer(mainTimer), m_ui(ui), m_processEvents(std::move(processEvents))
+{
+}
+
 LoggerSetup::LoggerSetup(LinkState &state, SerialPort &comm1, SerialPort &comm2, Clock &clock, Timer &mainTimer,
                          SetupUi &ui, std::function<void()> processEvents)
     : m_state(state), m_comm1(comm1), m_comm2(comm2), m_clock(clock), m_timer(mainTimer), m_ui(ui),
       m_processEvents(std::move(processEvents))
 {
 }
+
+LoggerSetup::~LoggerSetup() = default;
 
 void LoggerSetup::checkOverlap()
 {

@@ -11,6 +11,7 @@
 #include "logger/SetupUi.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class LoggerSetup {
@@ -29,9 +30,14 @@ public:
         QList<int> unrestoredAddresses;
     };
 
+    // With its own set-up port Comm2, which takes over the device of comm1 for each operation.
     // processEvents runs while waiting for the busy flags.
+    LoggerSetup(LinkState &state, SerialPort &comm1, Clock &clock, Timer &mainTimer, SetupUi &ui,
+                std::function<void()> processEvents = {});
+    // With the given port as Comm2 (a test port).
     LoggerSetup(LinkState &state, SerialPort &comm1, SerialPort &comm2, Clock &clock, Timer &mainTimer,
                 SetupUi &ui, std::function<void()> processEvents = {});
+    ~LoggerSetup();
 
     // Button1Click: set the meter clock to the computer's; Button2Click: the recording interval
     // from the edits; Button3Click: erase the memory (no question). True when it succeeded.
@@ -74,6 +80,7 @@ private:
     std::optional<QByteArray> memoryByteReply(const QByteArray &frame, quint32 &elapsedMs);
     void checkOverlap();
 
+    std::unique_ptr<SerialPort> m_ownComm2; // Comm2 when none is given
     LinkState &m_state;
     SerialPort &m_comm1;
     SerialPort &m_comm2;

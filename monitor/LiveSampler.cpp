@@ -1,27 +1,28 @@
 #include "monitor/LiveSampler.h"
 
-#include "link/Protocol.h"
-#include "panel/ReadingDecoder.h"
 
 #include <cmath>
 #include <utility>
 
-LiveReading readLiveFrame(const QByteArray &frame, const Stamp &time, qint64 steadyMs)
+MonitorReading monitorReading(const LiveReading &s, const Stamp &time, qint64 steadyMs)
 {
-    const LiveStatus s = LiveStatus::parse(frame);
-    LiveReading r;
+    MonitorReading r;
     r.time = time;
     r.steadyMs = steadyMs;
-    r.tenths = int(std::lround(double(decodeReading(s).level) * 10.0));
+    r.tenths = s.tenths;
     r.weighting = s.weightingA ? Weighting::A : Weighting::C;
     r.response = s.fast ? Response::Fast : Response::Slow;
     r.flags = quint8((s.under ? UnderRange : 0) | (s.over ? OverRange : 0));
-    // In the recall display (MAX/MIN mode off) the level field holds the stored value shown.
-    r.isLevel = !s.recallShown || s.maxMin;
+    r.isLevel = s.isLevel;
     return r;
 }
 
-MonitorError LiveSampler::reading(const LiveReading &r)
+MonitorReading readLiveFrame(const QByteArray &frame, const Stamp &time, qint64 steadyMs)
+{
+    return monitorReading(LiveReading::decode(frame, 0), time, steadyMs);
+}
+
+MonitorError LiveSampler::reading(const MonitorReading &r)
 {
     // A frame decoded while a command holds the port was left over from before it took the port;
     // the command's end resumes the sampling.
@@ -79,8 +80,8 @@ MonitorError LiveSampler::resumed(const Stamp &now, qint64 steadyMs)
 void connectSampler(LiveFeed &feed, LiveSampler &sampler, std::function<Stamp()> now,
                     std::function<qint64()> steadyMs, std::function<void(const MonitorError &)> failed)
 {
-    feed.setFrameHandler([&sampler, now, steadyMs, failed](const QByteArray &frame) {
-        if (const MonitorError e = sampler.reading(readLiveFrame(frame, now(), steadyMs())))
+    feed.setReadingHandler([&sampler, now, steadyMs, failed](const LiveReading &reading) {
+        if (const MonitorError e = sampler.reading(monitorReading(reading, now(), steadyMs())))
             failed(e);
     });
     feed.setPauseHandlers(
@@ -96,6 +97,6 @@ void connectSampler(LiveFeed &feed, LiveSampler &sampler, std::function<Stamp()>
 
 void disconnectSampler(LiveFeed &feed)
 {
-    feed.setFrameHandler({});
+    feed.setReadingHandler({});
     feed.setPauseHandlers({}, {});
 }

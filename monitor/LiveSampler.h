@@ -8,6 +8,7 @@
 //
 // It knows nothing of the port: whoever holds the meter link feeds it readings (LiveFeed) and
 // ticks it now and then, so the command-line tool and a window can run the same sampler.
+#include "link/LiveReading.h"
 #include "monitor/FrameSpan.h"
 #include "monitor/MonitorCore.h"
 #include "monitor/Sample.h"
@@ -17,12 +18,12 @@
 #include <QString>
 #include <functional>
 
-// A meter link as the monitor sees it: every valid live frame, as it arrives.
+// A meter link as the monitor sees it: every live reading, as it arrives.
 class LiveFeed {
 public:
     virtual ~LiveFeed() = default;
-    // handler gets the 19 bytes of each valid frame from now on; an empty handler ends that.
-    virtual void setFrameHandler(std::function<void(const QByteArray &frame)> handler) = 0;
+    // handler gets each live reading from now on; an empty handler ends that.
+    virtual void setReadingHandler(std::function<void(const LiveReading &reading)> handler) = 0;
     // paused gets the reason when a command takes the port from the live link (no frames come
     // meanwhile), resumed is called when it gives it back; empty handlers end that.
     virtual void setPauseHandlers(std::function<void(const QString &reason)> paused, std::function<void()> resumed)
@@ -32,8 +33,8 @@ public:
     }
 };
 
-// One decoded live frame.
-struct LiveReading {
+// A live reading as the monitor takes it: on the monitor's own clocks, in tenths of a dB.
+struct MonitorReading {
     Stamp time;          // the wall clock when the frame was decoded
     qint64 steadyMs = 0; // a monotonic clock at the same moment: intervals and the silence limit
                          // do not jump when the wall clock is set or changes to summer time
@@ -44,8 +45,10 @@ struct LiveReading {
     bool isLevel = true; // false while the meter shows a stored value instead of the live level
 };
 
-// The reading of a valid 19-byte live frame.
-LiveReading readLiveFrame(const QByteArray &frame, const Stamp &time, qint64 steadyMs);
+// The monitor's view of a live reading taken at the given times.
+MonitorReading monitorReading(const LiveReading &reading, const Stamp &time, qint64 steadyMs);
+// The same for a valid 19-byte live frame.
+MonitorReading readLiveFrame(const QByteArray &frame, const Stamp &time, qint64 steadyMs);
 
 class LiveSampler {
 public:
@@ -60,7 +63,7 @@ public:
     }
 
     // A valid live frame arrived.
-    MonitorError reading(const LiveReading &r);
+    MonitorError reading(const MonitorReading &r);
     // Time passes (a few times a second): declares the connection lost after the silence limit
     // and lets the core finish periods and sync its journal.
     MonitorError tick(const Stamp &now, qint64 steadyMs);

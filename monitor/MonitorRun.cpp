@@ -96,7 +96,7 @@ void MonitorRun::tick()
         check(m_sampler->tick(m_time.now(), m_time.steadyMs()));
 }
 
-void MonitorRun::reading(const LiveReading &r)
+void MonitorRun::reading(const MonitorReading &r)
 {
     if (m_running && !m_error)
         check(m_sampler->reading(r));

@@ -62,7 +62,7 @@ public:
     // virtual time call it themselves).
     void tick();
     // One reading handed in directly, as the feed would.
-    void reading(const LiveReading &r);
+    void reading(const MonitorReading &r);
 
 signals:
     // Every sample, once the journal holds it.

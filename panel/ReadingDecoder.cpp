@@ -13,28 +13,6 @@ QString hex2(quint8 v)
 }
 } // namespace
 
-Reading decodeReading(const QByteArray &f)
-{
-    return decodeReading(LiveStatus::parse(f));
-}
-
-Reading decodeReading(const LiveStatus &s)
-{
-    Reading r;
-    r.recording = s.recording;
-    const int current = (s.recallShown && !s.maxMin) ? s.levelBcd : s.levelWord;
-    r.level = float(current) * 0.1f;
-    r.displayCount = current;
-    if (s.maxMin) {
-        switch (s.selector) {
-        case MaxMinSelector::Max: r.displayCount = s.maximumWord; break;
-        case MaxMinSelector::Min: r.displayCount = s.minimumWord; break;
-        default: break;
-        }
-    }
-    return r;
-}
-
 bool displayDigits(int d, int digits[4])
 {
     // The display has a half digit in front: 199.9 dB is the most it can show. A larger count
@@ -74,11 +52,14 @@ ReadingDecoder::ReadingDecoder(LinkState &state, Timer &maxMinTimer) : m_state(s
 
 void ReadingDecoder::Decode(const QByteArray &f, TDateTime t)
 {
-    if (f.size() < LiveFrame::Size)
-        return;
-    const LiveStatus s = LiveStatus::parse(f);
-    m_last = decodeReading(s);
-    m_state.MeterRecording = m_last.recording;
+    if (f.size() >= LiveFrame::Size)
+        Decode(LiveReading::decode(f, t));
+}
+
+void ReadingDecoder::Decode(const LiveReading &s)
+{
+    m_last = s;
+    const TDateTime t = s.time;
 
     if (PanelDisplay *p = m_panel) {
         p->setClockVisible(s.clockShown);

@@ -1,25 +1,15 @@
 #pragma once
-// Turns each valid live frame into the meter's reading and mirrors the meter's display on the
-// control panel, touching only the elements that changed.
+// Mirrors the meter's display on the control panel from each live reading, touching only the
+// elements that changed, and hands the level to a running real-time recording.
 #include "link/LinkState.h"
 #include "app/TDateTime.h"
-#include "link/Protocol.h"
+#include "link/LiveReading.h"
 #include "link/Timer.h"
 #include "panel/PanelDisplay.h"
 
 #include <QByteArray>
 #include <functional>
 #include <optional>
-
-struct Reading {
-    float level = 0;      // dB, what the real-time recording gets
-    int displayCount = 0; // tenths of a dB shown in the four digits
-    bool recording = false;
-};
-
-// The reading of a 19-byte frame (no display work).
-Reading decodeReading(const QByteArray &frame);
-Reading decodeReading(const LiveStatus &status);
 
 // Digit images for a display count: LCD index per place, the thousands place "1" or blank (10).
 // Returns false for a count the display cannot show (above 1999): the digits are left as they are.
@@ -47,12 +37,14 @@ public:
     // Whether the real-time graph window exists.
     std::function<bool()> realTimeWindowExists;
 
-    // One valid frame, decoded at time t.
+    // One live reading, as the meter decoded it.
+    void Decode(const LiveReading &reading);
+    // One valid 19-byte frame taken at time t (shorter input is ignored).
     void Decode(const QByteArray &frame, TDateTime t);
     // One tick of the MAX/MIN blink timer.
     void MaxMinTimerTimer();
 
-    const Reading &lastReading() const { return m_last; }
+    const LiveReading &lastReading() const { return m_last; }
     bool blinkState() const { return m_blinkOn; }
 
 private:
@@ -62,7 +54,7 @@ private:
     Timer &m_maxMinTimer;
     PanelDisplay *m_panel = nullptr;
     QString m_timeSeparator = ":";
-    Reading m_last;
+    LiveReading m_last;
 
     // Display caches: what the panel shows now.
     int m_shownDigit[4] = {-1, -1, -1, -1};

@@ -31,8 +31,8 @@ namespace {
 
 class ScriptFeed : public LiveFeed {
 public:
-    std::function<void(const QByteArray &)> handler;
-    void setFrameHandler(std::function<void(const QByteArray &)> h) override { handler = std::move(h); }
+    std::function<void(const LiveReading &)> handler;
+    void setReadingHandler(std::function<void(const LiveReading &)> h) override { handler = std::move(h); }
 };
 
 qint64 utcOf(const char *iso) { return MonitorText::parseStamp(iso)->utcMs; }
@@ -104,7 +104,7 @@ void GuiMonitor::scriptedRunFillsTheWindow()
         const bool silent = ms >= 150000 && ms < 155000;
         const bool loud = ms >= 70000 && ms < 80000;
         if (!silent)
-            feed.handler(liveFrame(0x18, 0x23, loud ? 850 : 550));
+            feed.handler(LiveReading::decode(liveFrame(0x18, 0x23, loud ? 850 : 550), 0));
         if (ms % 1000 == 0)
             w.tick();
         if (ms == 153000) {
@@ -242,7 +242,7 @@ void GuiMonitor::runWithBrokerPublishesItsPeriods()
 
     // 80 s at 55.0 dB: the period 13:59-14:00 finishes.
     for (int ms = 0; ms < 80000; ms += 500) {
-        feed.handler(liveFrame(0x18, 0x23, 550));
+        feed.handler(LiveReading::decode(liveFrame(0x18, 0x23, 550), 0));
         if (ms % 1000 == 0)
             w.tick();
         time.advance(500);

@@ -29,7 +29,7 @@ struct Rig {
     LinkState state;
     ManualTimer mainTimer{1000};
     RecordingView view{state};
-    MeterLink link{state, port, clock, mainTimer, view, [] {}};
+    MeterLink link{state, port, clock, mainTimer, view, [] {}, {}};
     QList<QPixmap> lcd = loadLcdImages();
     QMdiArea area;
     TfrmPanel *panel = nullptr;

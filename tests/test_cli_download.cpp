@@ -6,7 +6,6 @@
 #include "cli/ConsoleLoggerUi.h"
 #include "cli/DownloadCommand.h"
 #include "cli/ExitCodes.h"
-#include "cli/ServiceCli.h"
 #include "logger/MemoryDownload.h"
 #include "sim/PtyMeter.h"
 
@@ -52,7 +51,7 @@ void TestCliDownload::silenceMidTransferIsRetriedWhenAsked()
     QVERIFY2(meter.start(), qPrintable(meter.errorString()));
     meter.withMeter([](SimulatedMeter &m) { m.blockTransfer().silentAfterBlock(10); });
     CliLink cli;
-    QVERIFY(connectTrackingRecording(cli, meter.slavePath()));
+    QVERIFY(cli.connectMeter(meter.slavePath()));
     DownloadOptions o;
     o.outPath = m_dir.filePath("retried.rec");
     o.retries = 1;
@@ -81,7 +80,7 @@ void TestCliDownload::silenceWithoutRetryIsShortTransfer()
     QVERIFY2(meter.start(), qPrintable(meter.errorString()));
     meter.withMeter([](SimulatedMeter &m) { m.blockTransfer().silentAfterBlock(3); });
     CliLink cli;
-    QVERIFY(connectTrackingRecording(cli, meter.slavePath()));
+    QVERIFY(cli.connectMeter(meter.slavePath()));
     DownloadOptions o;
     o.outPath = m_dir.filePath("short.rec");
     ConsoleLoggerUi ui(nullptr);
@@ -100,7 +99,7 @@ void TestCliDownload::unwritableFileKeepsTheMemory()
     PtyMeter meter;
     QVERIFY2(meter.start(), qPrintable(meter.errorString()));
     CliLink cli;
-    QVERIFY(connectTrackingRecording(cli, meter.slavePath()));
+    QVERIFY(cli.connectMeter(meter.slavePath()));
     DownloadOptions o;
     o.outPath = m_dir.filePath("no/such/folder/memory.rec");
     ConsoleLoggerUi ui(nullptr);

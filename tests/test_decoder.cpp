@@ -121,10 +121,8 @@ void TestDecoder::recOverFull()
     Rig r;
     r.decoder.Decode(readingFrame(0x01, 0x10, 500), 1.0);
     QCOMPARE(r.panel.recText, QString("REC"));
-    QVERIFY(r.state.MeterRecording);
     r.decoder.Decode(readingFrame(0x00, 0x10, 500), 1.0);
     QCOMPARE(r.panel.recText, QString("FULL"));
-    QVERIFY(!r.state.MeterRecording);
 }
 
 void TestDecoder::levelBar()
@@ -206,7 +204,6 @@ void TestDecoder::levelHandedOnWhilePanelClosed()
     QCOMPARE(r.handedOn.size(), 1);
     QCOMPARE(r.handedOn[0].first, 61.2f);
     QCOMPARE(r.handedOn[0].second, 3.5);
-    QVERIFY(r.state.MeterRecording);
     QVERIFY(r.state.PanelRefresh); // untouched while the panel is closed
 }
 

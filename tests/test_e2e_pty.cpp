@@ -40,13 +40,13 @@ void TestE2EPty::searchStreamLossAndRecovery()
     RecordingView view{state};
     MeterLink *linkPtr = nullptr;
     QtTimer timer(100, [&] { linkPtr->MainTimerTimer(); });
-    MeterLink link(state, port, clock, timer, view, [] { QCoreApplication::processEvents(); });
-    linkPtr = &link;
     int frames = 0;
-    link.onFrame = [&](const QByteArray &f) {
-        QCOMPARE(f.size(), 19);
-        ++frames;
-    };
+    MeterLink link(state, port, clock, timer, view, [] { QCoreApplication::processEvents(); },
+                   [&](const QByteArray &f) {
+                       QCOMPARE(f.size(), 19);
+                       ++frames;
+                   });
+    linkPtr = &link;
     // An absent device first: it is dropped from the list, the pty is found.
     link.ports().entries = {"/dev/k352-no-such-port", meter.slavePath()};
     link.StartupConnection();

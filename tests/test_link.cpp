@@ -19,12 +19,11 @@ struct Rig {
     LinkState state;
     ManualTimer timer{100};
     RecordingView view{state};
-    MeterLink link{state, port, clock, timer, view, [] {}};
     QList<QByteArray> decoded;
+    MeterLink link{state, port, clock, timer, view, [] {}, [this](const QByteArray &f) { decoded << f; }};
 
     Rig()
     {
-        link.onFrame = [this](const QByteArray &f) { decoded << f; };
         port.addDevice("/dev/ttyUSB0");
         link.ports().entries = {"ttyUSB0"};
         link.ports().select(0);

@@ -6,7 +6,7 @@
 #include "monitor/Journal.h"
 #include "monitor/LiveSampler.h"
 #include "monitor/MonitorCore.h"
-#include "monitor/SessionFeed.h"
+#include "monitor/MeterFeed.h"
 #include "monitor/StatisticsStream.h"
 #include "monitor/Summarize.h"
 
@@ -254,22 +254,22 @@ private slots:
         const Stamp t0 = at("2026-12-11T14:00:00.000+01:00");
         QVERIFY(!core.start(t0));
         LiveSampler sampler(core, 100, 0);
-        MeterSession session(std::make_unique<VirtualClock>(), {});
-        SessionFeed feed(session);
+        Meter meter(std::make_unique<VirtualClock>(), {});
+        MeterFeed feed(meter);
         qint64 ms = 0;
         auto now = [&] { return Stamp{t0.utcMs + ms, t0.offsetS}; };
-        feed.setFrameHandler([&](const QByteArray &f) { QVERIFY(!sampler.reading(readLiveFrame(f, now(), ms))); });
+        feed.setReadingHandler([&](const LiveReading &r) { QVERIFY(!sampler.reading(monitorReading(r, now(), ms))); });
         feed.setPauseHandlers([&](const QString &why) { QVERIFY(!sampler.paused(now(), why)); },
                               [&] { QVERIFY(!sampler.resumed(now(), ms)); });
-        session.link().onFrame(liveFrame(0x18, 0x23, 500));
+        meter.acceptFrame(liveFrame(0x18, 0x23, 500));
         ms = 1000;
         {
             // A download whose transfer nests another hold on the port: one pause, one resume.
-            PortLoan download(session.state().Loans, QStringLiteral("download"));
-            PortLoan inner(session.state().Loans, QStringLiteral("recall"));
+            PortLoan download(meter.state().Loans, QStringLiteral("download"));
+            PortLoan inner(meter.state().Loans, QStringLiteral("recall"));
             // A frame left in the buffer when the command took the port: not a resumption.
             ms = 1020;
-            session.link().onFrame(liveFrame(0x18, 0x23, 505));
+            meter.acceptFrame(liveFrame(0x18, 0x23, 505));
             QVERIFY(sampler.isLost());
             ms = 5000;
             QVERIFY(!sampler.tick(now(), ms)); // no silence counted while the port is held
@@ -283,7 +283,7 @@ private slots:
         ms = 9000; // the meter stays silent after the command: lost without a reason
         QVERIFY(!sampler.tick(now(), ms));
         ms = 9500;
-        session.link().onFrame(liveFrame(0x18, 0x23, 510));
+        meter.acceptFrame(liveFrame(0x18, 0x23, 510));
         QVERIFY(!core.stop(now()));
         QList<QByteArray> events = rowsOf(dir.filePath("2026-12-11.events.csv"));
         QCOMPARE(events.size(), 6);

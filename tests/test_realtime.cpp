@@ -239,7 +239,7 @@ void TestRealTime::recordingAndMonitorKeepOneGrid()
     for (const qint64 ms : arrivals) {
         if (ms > recorded.back())
             break;
-        LiveReading reading;
+        MonitorReading reading;
         reading.time = {t0.utcMs + ms, t0.offsetS};
         reading.steadyMs = ms;
         reading.tenths = 600;

@@ -57,7 +57,6 @@ void TestServiceE2E::recallLinesAndCaptureFile()
     PtyMeter meter;
     QVERIFY2(meter.start(), qPrintable(meter.errorString()));
     CliLink cli;
-    trackMeterRecording(cli);
     QVERIFY(cli.connectMeter(meter.slavePath()));
 
     QStringList lines, messages;

@@ -127,7 +127,7 @@ void TestServiceSetup::eraseFromTheMenuRefusesAndAsks()
     LinkState state;
     ManualTimer timer(1000);
     RecordingView view{state};
-    MeterLink link(state, port, clock, timer, view, {});
+    MeterLink link(state, port, clock, timer, view, {}, {});
     QStringList messages, questions;
     bool answer = false;
     auto message = [&](const QString &t) { messages << t; };

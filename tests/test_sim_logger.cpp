@@ -2,7 +2,7 @@
 // (including the page-boundary count field and an empty set), the block transfer over the wire
 // with 'y', 'n' and 'Q', and the scripted faults of k352-sim.
 #include "data/MemoryImageParser.h"
-#include "panel/ReadingDecoder.h"
+#include "link/LiveReading.h"
 #include "sim/LoggerFaultCommands.h"
 #include "sim/SimulatedMeter.h"
 #include "support/Frames.h"
@@ -170,9 +170,9 @@ void TestSimLogger::scriptedMemoryFaultsAndRecording()
     QCOMPARE(memory.bytes(), pristine);
 
     QCOMPARE(applyLoggerCommand(m, "record", "on"), R::Done);
-    QVERIFY(decodeReading(SimulatedMeter::liveFrame(m.state(), kStart)).recording);
+    QVERIFY(LiveReading::decode(SimulatedMeter::liveFrame(m.state(), kStart), 0).recording);
     QCOMPARE(applyLoggerCommand(m, "record", "off"), R::Done);
-    QVERIFY(!decodeReading(SimulatedMeter::liveFrame(m.state(), kStart)).recording);
+    QVERIFY(!LiveReading::decode(SimulatedMeter::liveFrame(m.state(), kStart), 0).recording);
 }
 
 void TestSimLogger::memoryWritesAreEchoedUnlessSwitchedOff()

@@ -64,8 +64,8 @@ QStringList distinctPorts(const QStringList &paths)
 
 TfrmMain::TfrmMain(const TfrmMainOptions &options, QWidget *parent)
     : QMainWindow(parent), m_options(options), m_paintingClock(new PaintingClock),
-      m_session(std::unique_ptr<Clock>(m_paintingClock), [](const QString &text) { K352Application::reportError(text); }),
-      m_state(m_session.state()), m_clock(m_session.clock()),
+      m_meter(std::unique_ptr<Clock>(m_paintingClock), [](const QString &text) { K352Application::reportError(text); }),
+      m_state(m_meter.state()), m_clock(m_meter.clock()),
       m_maxMinTimer(500, [this] { m_decoder.MaxMinTimerTimer(); }), m_decoder(m_state, m_maxMinTimer), m_recorder(m_state)
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -77,7 +77,7 @@ TfrmMain::TfrmMain(const TfrmMainOptions &options, QWidget *parent)
     m_decoder.realTimeHandOff = [this](float level, TDateTime t) { m_recorder.sample(level, t); };
     m_recorder.runningChanged = [this](bool) { applyLinkState(); };
     m_recorder.now = [this] { return m_clock.now(); };
-    connectSession();
+    connectMeter();
 
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);
@@ -111,9 +111,9 @@ TfrmMain::TfrmMain(const TfrmMainOptions &options, QWidget *parent)
 TfrmMain::~TfrmMain()
 {
     // Child windows go first: they may still reach the state and the link while closing.
-    m_session.mainTimer().setEnabled(false);
+    m_meter.mainTimer().setEnabled(false);
     m_maxMinTimer.setEnabled(false);
-    m_session.port().setRxHandler({});
+    m_meter.port().setRxHandler({});
     m_decoder.setPanel(nullptr);
     m_recorder.setTarget(nullptr);
     const auto children = m_workspace->subWindowList();
@@ -131,11 +131,11 @@ void TfrmMain::FormCreate()
     m_state.SamplingInterval = 0.2f;
     m_lcdImages = loadLcdImages();
 
-    PortList &ports = m_session.ports();
+    PortList &ports = m_meter.ports();
     ports.entries = portsPresent();
     ports.select(0);
     portListChanged();
-    m_session.link().selectDevice();
+    m_meter.link().selectDevice();
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -162,7 +162,7 @@ void TfrmMain::FormShow()
             explicit Starting(TfrmMain &main) : w(main) { w.m_starting = true; w.m_paintingClock->setPainting(true); }
             ~Starting() { w.m_paintingClock->setPainting(false); w.m_starting = false; }
         } starting(*this);
-        m_session.start();
+        m_meter.start();
     }
     if (m_closeRequested) {
         QTimer::singleShot(0, this, &QWidget::close);
@@ -213,8 +213,8 @@ bool TfrmMain::FormCloseQuery()
     }
     if (!closeChildWindows())
         return false;
-    m_session.mainTimer().setEnabled(false);
-    quietly([&] { m_session.port().close(); });
+    m_meter.mainTimer().setEnabled(false);
+    quietly([&] { m_meter.port().close(); });
     BusyWait(m_clock, 100);
     return true;
 }
@@ -374,7 +374,7 @@ void TfrmMain::btnStopClick()
 
 void TfrmMain::createPanel()
 {
-    auto *panel = new TfrmPanel(m_session.link(), m_state, m_lcdImages);
+    auto *panel = new TfrmPanel(m_meter.link(), m_state, m_lcdImages);
     panel->onClosed = [this] { panelClosed(); };
     panel->onActivated = [this] { setOutputToGraphEnabled(false); };
     panel->showMessage = [this](const QString &text) {
@@ -403,7 +403,7 @@ TfrmPanel *TfrmMain::panel() const
 
 void TfrmMain::ComboBoxDeviceNameChange(int index)
 {
-    m_session.choosePort(index);
+    m_meter.choosePort(index);
 }
 
 QStringList TfrmMain::portsPresent() const
@@ -414,7 +414,7 @@ QStringList TfrmMain::portsPresent() const
 void TfrmMain::refreshPortList()
 {
     m_indexChangePending = -1;
-    m_session.refreshPorts(portsPresent());
+    m_meter.refreshPorts(portsPresent());
 }
 
 void TfrmMain::updateWindowMenu()
@@ -443,25 +443,25 @@ void TfrmMain::updateWindowMenu()
 }
 
 // ---------------------------------------------------------------------------------------------
-// The commands that follow the link, and what the session reports.
+// The commands that follow the link, and what the meter reports.
 
-void TfrmMain::connectSession()
+void TfrmMain::connectMeter()
 {
-    MeterSession *s = &m_session;
-    connect(s, &MeterSession::linkChanged, this, &TfrmMain::applyLinkState);
-    connect(s, &MeterSession::loggerCommandsShown, this, [this] {
+    Meter *s = &m_meter;
+    connect(s, &Meter::linkChanged, this, &TfrmMain::applyLinkState);
+    connect(s, &Meter::loggerCommandsShown, this, [this] {
         setControlVisible(Control::DataLogger1, true);
         setControlVisible(Control::btnDataLogger, true);
     });
-    connect(s, &MeterSession::statusChanged, this, &TfrmMain::setStatus);
-    connect(s, &MeterSession::diagnosticsChanged, this, &TfrmMain::setDiagnostics);
-    connect(s, &MeterSession::portListChanged, this, &TfrmMain::portListChanged);
-    connect(s, &MeterSession::notice, this, &TfrmMain::notice);
-    connect(s, &MeterSession::searchProgress, this, &TfrmMain::setSplashStatus);
-    connect(s, &MeterSession::searchFinished, this, &TfrmMain::closeSplash);
-    connect(s, &MeterSession::panelNoConnection, this, &TfrmMain::setPanelNoConnection);
-    connect(s, &MeterSession::panelConnectedLook, this, &TfrmMain::setPanelConnectedLook);
-    connect(s, &MeterSession::frameDecoded, this, [this](const QByteArray &frame, TDateTime t) { m_decoder.Decode(frame, t); });
+    connect(s, &Meter::statusChanged, this, &TfrmMain::setStatus);
+    connect(s, &Meter::diagnosticsChanged, this, &TfrmMain::setDiagnostics);
+    connect(s, &Meter::portListChanged, this, &TfrmMain::portListChanged);
+    connect(s, &Meter::notice, this, &TfrmMain::notice);
+    connect(s, &Meter::searchProgress, this, &TfrmMain::setSplashStatus);
+    connect(s, &Meter::searchFinished, this, &TfrmMain::closeSplash);
+    connect(s, &Meter::panelNoConnection, this, &TfrmMain::setPanelNoConnection);
+    connect(s, &Meter::panelConnectedLook, this, &TfrmMain::setPanelConnectedLook);
+    connect(s, &Meter::reading, this, [this](const LiveReading &r) { m_decoder.Decode(r); });
 }
 
 QObject *TfrmMain::controlObject(Control control) const
@@ -533,7 +533,7 @@ void TfrmMain::setDiagnostics(const QString &text)
 
 void TfrmMain::portListChanged()
 {
-    const PortList &ports = m_session.ports();
+    const PortList &ports = m_meter.ports();
     QSignalBlocker block(m_comboBoxDeviceName);
     QStringList shown;
     for (int i = 0; i < m_comboBoxDeviceName->count(); ++i)

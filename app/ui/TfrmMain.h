@@ -2,10 +2,10 @@
 // The main frame window: menu bar, tool bar panel, workspace for the child windows, status bar.
 // It holds the meter session (port, link, watchdog, data set store) and shows on screen what the
 // session reports.
-#include "session/LinkControls.h"
+#include "meter/LinkControls.h"
 #include "app/ui/PaintingClock.h"
 #include "graph/GraphWindowsState.h"
-#include "session/MeterSession.h"
+#include "meter/Meter.h"
 #include "panel/ReadingDecoder.h"
 #include "data/ui/OpenSaveCommands.h"
 #include "graph/ui/TfrmGraph.h"
@@ -71,11 +71,11 @@ public:
     // The start-up splash; it closes itself when the link is set up.
     void setSplash(TfrmAbout *splash);
 
-    MeterSession &session() { return m_session; }
+    Meter &meter() { return m_meter; }
     LinkState &state() { return m_state; }
-    MeterLink &link() { return m_session.link(); }
-    TComPort &comm1() { return m_session.port(); }
-    Timer &mainTimer() { return m_session.mainTimer(); }
+    MeterLink &link() { return m_meter.link(); }
+    TComPort &comm1() { return m_meter.port(); }
+    Timer &mainTimer() { return m_meter.mainTimer(); }
     QMdiArea *workspace() const { return m_workspace; }
     ReadingDecoder &decoder() { return m_decoder; }
     Timer &maxMinTimer() { return m_maxMinTimer; }
@@ -130,7 +130,7 @@ public:
     QPrinter &printer() { return *m_printer; }
     // The data-set graph window, or none while it is closed.
     TfrmGraph *dataSetGraph() const;
-    DataSetStore &store() { return m_session.store(); }
+    DataSetStore &store() { return m_meter.store(); }
     // The single-values window, or none.
     TfrmDataCapture *dataCapture() const;
     // Hook for tests: the download's screen (its dialogs answered, its windows watched).
@@ -169,7 +169,7 @@ private:
     void createPanel();
     void panelClosed();
     void realTimeGraphClosed();
-    void connectSession();
+    void connectMeter();
     void offer(QObject *control, void (TfrmMain::*handler)(), bool enable = true);
     void connectLoggerCommands();
     void connectFileCommands();
@@ -201,7 +201,7 @@ private:
 
     TfrmMainOptions m_options;
     PaintingClock *m_paintingClock; // owned by the session
-    MeterSession m_session;
+    Meter m_meter;
     // The session's state and clock, named as the window's commands use them.
     LinkState &m_state;
     Clock &m_clock;

@@ -46,7 +46,7 @@ void TfrmMain::connectFileCommands()
     };
     // The memory of the collection on screen, as the store keeps it since its parse.
     a.saveCollection = [this](const QString &name) {
-        if (saveCollection(m_session.store(), name))
+        if (saveCollection(m_meter.store(), name))
             m_state.DownloadUnsaved = false;
         else
             m_openSave->saveFailed(TextFileWriter::failureMessage(name));
@@ -128,15 +128,15 @@ void TfrmMain::openCollection(const QString &fileName)
 {
     openDataSetGraph();
     const QString folder = workingCopyFolder(m_state.UserDataFolder, QCoreApplication::applicationDirPath());
-    const CollectionOpenResult r = openCollectionFile(fileName, m_session.store(), m_session.image(), folder, m_clock.now());
+    const CollectionOpenResult r = openCollectionFile(fileName, m_meter.store(), m_meter.image(), folder, m_clock.now());
     switch (r.outcome) {
     case CollectionOpenResult::Loaded:
-        m_dataSetGraph->fillDataSetList(dataSetListRows(m_session.store()));
+        m_dataSetGraph->fillDataSetList(dataSetListRows(m_meter.store()));
         showDataSet(0);
         m_state.DownloadUnsaved = false;
         break;
     case CollectionOpenResult::FolderError:
-        m_dataSetGraph->fillDataSetList(dataSetListRows(m_session.store()));
+        m_dataSetGraph->fillDataSetList(dataSetListRows(m_meter.store()));
         showMessage(this, QMessageBox::Warning, QStringLiteral("Error"), r.errorText);
         break;
     case CollectionOpenResult::TooLarge:

@@ -2,7 +2,6 @@
 
 #include "link/LinkState.h"
 #include "app/ui/K352Application.h"
-#include "link/PortLease.h"
 #include "link/SerialPort.h"
 #include "link/Timer.h"
 #include "logger/Calibration.h"
@@ -80,17 +79,8 @@ void TfrmCali::Button1Click()
 
 void openCalibrationDialog(LinkState &state, SerialPort &comm1, Timer &mainTimer, QWidget *parent)
 {
-    // The dialog writes on Comm1 while the live stream goes on: the watchdog is stopped, the
-    // receive handler stays attached.
     SystemClock clock;
-    const auto processEvents = [] { QCoreApplication::processEvents(); };
-    waitWhileBusy(state.TimerBusy, clock, PortLease::BusyLimitMs, processEvents);
-    mainTimer.setEnabled(false);
-    waitWhileBusy(state.RxBusy, clock, PortLease::BusyLimitMs, processEvents);
-    {
-        PortLoan loan(state.Loans, QStringLiteral("calibration"));
-        TfrmCali dialog(comm1, parent);
-        dialog.exec();
-    }
-    mainTimer.setEnabled(true);
+    CalibrationHold hold(state, mainTimer, clock, [] { QCoreApplication::processEvents(); });
+    TfrmCali dialog(comm1, parent);
+    dialog.exec();
 }

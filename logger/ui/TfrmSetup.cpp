@@ -42,16 +42,15 @@ QLineEdit *twoDigits(QWidget *parent, const char *name, const QString &text)
 
 TfrmSetup::TfrmSetup(LinkState &state, SerialPort &comm1, Clock &clock, Timer &mainTimer, QWidget *parent,
                      SerialPort *comm2)
-    : QWidget(parent),
-      m_setup(state, comm1, comm2 ? *comm2 : Comm2, clock, mainTimer, *this, [] { QCoreApplication::processEvents(); })
+    : QWidget(parent)
 {
+    const auto processEvents = [] { QCoreApplication::processEvents(); };
+    SetupUi &ui = *this;
+    m_setup = comm2 ? std::make_unique<LoggerSetup>(state, comm1, *comm2, clock, mainTimer, ui, processEvents)
+                    : std::make_unique<LoggerSetup>(state, comm1, clock, mainTimer, ui, processEvents);
     setObjectName(QStringLiteral("TfrmSetup"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Data Logger Setup"));
-    Comm2.setModemLines(false);
-    Comm2.setDeviceName(QStringLiteral("COM1"));
-    // An error of Comm2 ends the exchange in progress silently; the operation counts as failed.
-    Comm2.setErrorHandler([](const PortError &) { return SerialPort::ErrorAction::Abort; });
 
     Button1 = button(this, "Button1", QStringLiteral("Adjust Meter Time To Computer Time"));
     GroupBox1 = new QGroupBox(QStringLiteral("Meter Recording Interval "), this);

@@ -1,8 +1,7 @@
 #pragma once
 // The data logger set-up window: clock, recording interval, erase, logger information with the
-// memory test, and the whole initialisation. It owns its own port Comm2; every operation runs in
-// LoggerSetup, which hands the device over from Comm1 and back.
-#include "link/TComPort.h"
+// memory test, and the whole initialisation. Every operation runs in LoggerSetup, which holds the
+// set-up port Comm2 and hands the device over from Comm1 and back.
 #include "logger/LoggerSetup.h"
 #include "logger/SetupUi.h"
 
@@ -19,7 +18,7 @@ class QTableWidget;
 class TfrmSetup : public QWidget, private SetupUi {
     Q_OBJECT
 public:
-    // comm2: the port the window uses instead of its own Comm2 (tests); none: Comm2.
+    // comm2: the port the set-up uses instead of its own Comm2 (tests).
     TfrmSetup(LinkState &state, SerialPort &comm1, Clock &clock, Timer &mainTimer, QWidget *parent = nullptr,
               SerialPort *comm2 = nullptr);
     ~TfrmSetup() override;
@@ -32,15 +31,14 @@ public:
     QLabel *lblVer = nullptr, *lblMeterTime = nullptr, *lblInt = nullptr, *lblDataSets = nullptr,
            *lblMemoryAvailable = nullptr, *lblMemTest = nullptr;
     QTableWidget *Grid1 = nullptr;
-    TComPort Comm2;
 
-    LoggerSetup &setup() { return m_setup; }
+    LoggerSetup &setup() { return *m_setup; }
 
-    void Button1Click() { m_setup.Button1Click(); }
-    void Button2Click() { m_setup.Button2Click(); }
-    void Button3Click() { m_setup.Button3Click(); }
-    void Button4Click() { m_setup.Button4Click(); }
-    void Button5Click() { m_setup.Button5Click(); }
+    void Button1Click() { m_setup->Button1Click(); }
+    void Button2Click() { m_setup->Button2Click(); }
+    void Button3Click() { m_setup->Button3Click(); }
+    void Button4Click() { m_setup->Button4Click(); }
+    void Button5Click() { m_setup->Button5Click(); }
 
     void addToWorkspace(QMdiArea *area);
 
@@ -57,7 +55,7 @@ private:
     void setInfoText(const QString &text) override;
     void closeInfo() override;
 
-    LoggerSetup m_setup;
+    std::unique_ptr<LoggerSetup> m_setup;
     QWidget *m_info = nullptr;
     QLabel *m_infoLabel = nullptr;
     bool m_busy = false;

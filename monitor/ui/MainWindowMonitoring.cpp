@@ -8,7 +8,7 @@
 #include "app/ui/TfrmMain.h"
 #include "chart/ui/PESGraph.h"
 #include "monitor/FolderView.h"
-#include "monitor/SessionFeed.h"
+#include "monitor/MeterFeed.h"
 #include "monitor/ui/TfrmMonitor.h"
 #include "panel/ui/TfrmPanel.h"
 
@@ -25,7 +25,7 @@ const QString kMain = QStringLiteral("TfrmMain");
 }
 
 MainWindowMonitoring::MainWindowMonitoring(TfrmMain &main)
-    : QObject(&main), m_main(main), m_feed(std::make_unique<SessionFeed>(main.session())),
+    : QObject(&main), m_main(main), m_feed(std::make_unique<MeterFeed>(main.meter())),
       m_journal(appDataFolder().isEmpty() ? QString() : appDataFolder() + QStringLiteral("realtime-journal.csv"))
 {
     if (!m_journal.path().isEmpty())

@@ -1,4 +1,4 @@
-#include "session/LinkControls.h"
+#include "meter/LinkControls.h"
 
 bool linkControlEnabled(Control control, const LinkState &state)
 {

@@ -1,4 +1,4 @@
-#include "session/MeterSession.h"
+#include "meter/Meter.h"
 
 #include "link/PortList.h"
 
@@ -6,25 +6,35 @@
 #include <QElapsedTimer>
 
 // The link's reports, passed on as the session's signals.
-class MeterSession::Relay : public LinkListener {
+class Meter::Relay : public LinkListener {
 public:
-    explicit Relay(MeterSession &s) : m_s(s) {}
-    void linkChanged() override { emit m_s.linkChanged(); }
+    explicit Relay(Meter &s) : m_s(s) {}
+    void linkChanged() override
+    {
+        if (!m_s.m_paused)
+            m_s.setStatus({m_s.linkState(), {}});
+        emit m_s.linkChanged();
+    }
     void loggerCommandsShown() override { emit m_s.loggerCommandsShown(); }
     void setStatus(const QString &port, const QString &state) override { emit m_s.statusChanged(port, state); }
     void setDiagnostics(const QString &text) override { emit m_s.diagnosticsChanged(text); }
     void portListChanged() override { emit m_s.portListChanged(); }
     void notice(const QString &text) override { emit m_s.notice(text); }
-    void setSplashStatus(const QString &text) override { emit m_s.searchProgress(text); }
+    void setSplashStatus(const QString &text) override
+    {
+        if (!m_s.m_paused && !m_s.m_state.Connected)
+            m_s.setStatus({LinkStatus::State::Searching, {}});
+        emit m_s.searchProgress(text);
+    }
     void closeSplash() override { emit m_s.searchFinished(); }
     void setPanelNoConnection(bool shown) override { emit m_s.panelNoConnection(shown); }
     void setPanelConnectedLook() override { emit m_s.panelConnectedLook(); }
 
 private:
-    MeterSession &m_s;
+    Meter &m_s;
 };
 
-MeterSession::MeterSession(std::unique_ptr<Clock> clock, std::function<void(const QString &)> exceptionSink,
+Meter::Meter(std::unique_ptr<Clock> clock, std::function<void(const QString &)> exceptionSink,
                            QObject *parent)
     : QObject(parent), m_relay(std::make_unique<Relay>(*this)), m_clock(std::move(clock)), m_mainTimer(100, [this] {
           try {
@@ -32,17 +42,23 @@ MeterSession::MeterSession(std::unique_ptr<Clock> clock, std::function<void(cons
           } catch (const SilentAbort &) {
           }
       }),
-      m_link(m_state, m_port, *m_clock, m_mainTimer, *m_relay, &MeterSession::processEvents)
+      m_link(m_state, m_port, *m_clock, m_mainTimer, *m_relay, &Meter::processEvents,
+             [this](const QByteArray &frame) { acceptFrame(frame); })
 {
     m_port.setModemLines(true);
     m_port.setErrorHandler([](const PortError &) { return SerialPort::ErrorAction::Abort; });
     m_port.setExceptionSink(std::move(exceptionSink));
-    m_link.onFrame = [this](const QByteArray &frame) { emit frameDecoded(frame, m_clock->now()); };
-    m_state.Loans.lent = [this](const QString &reason) { emit paused(reason); };
-    m_state.Loans.returned = [this] { emit resumed(); };
+    m_state.Loans.lent = [this](const QString &reason) {
+        m_paused = true;
+        setStatus({LinkStatus::State::Paused, reason});
+    };
+    m_state.Loans.returned = [this] {
+        m_paused = false;
+        setStatus({linkState(), {}});
+    };
 }
 
-MeterSession::~MeterSession()
+Meter::~Meter()
 {
     m_mainTimer.setEnabled(false);
     m_port.setRxHandler({});
@@ -50,12 +66,12 @@ MeterSession::~MeterSession()
     m_state.Loans.returned = {};
 }
 
-void MeterSession::processEvents()
+void Meter::processEvents()
 {
     QCoreApplication::processEvents();
 }
 
-void MeterSession::start()
+void Meter::start()
 {
     try {
         m_link.StartupConnection();
@@ -63,7 +79,7 @@ void MeterSession::start()
     }
 }
 
-bool MeterSession::connectMeter(const QString &portPath, int waitMs)
+bool Meter::connectMeter(const QString &portPath, int waitMs)
 {
     PortList &list = ports();
     list.entries = portPath.isEmpty() ? listPorts() : QStringList{portPath};
@@ -79,7 +95,7 @@ bool MeterSession::connectMeter(const QString &portPath, int waitMs)
     return m_state.Connected && m_link.decodedFrames() > 0;
 }
 
-void MeterSession::choosePort(int index)
+void Meter::choosePort(int index)
 {
     try {
         m_link.ComboBoxDeviceNameChange(index);
@@ -87,14 +103,36 @@ void MeterSession::choosePort(int index)
     }
 }
 
-void MeterSession::refreshPorts(const QStringList &present)
+void Meter::refreshPorts(const QStringList &present)
 {
     m_link.refreshPorts(present);
 }
 
-void MeterSession::close()
+void Meter::close()
 {
     m_mainTimer.setEnabled(false);
     m_port.setRxHandler({});
     quietly([&] { m_port.close(); });
+}
+
+void Meter::acceptFrame(const QByteArray &frame)
+{
+    const LiveReading r = LiveReading::decode(frame, m_clock->now());
+    m_state.MeterRecording = r.recording;
+    emit reading(r);
+}
+
+LinkStatus::State Meter::linkState() const
+{
+    if (m_state.Connected)
+        return LinkStatus::State::Connected;
+    return m_state.MeterLost ? LinkStatus::State::Lost : LinkStatus::State::Searching;
+}
+
+void Meter::setStatus(const LinkStatus &status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    emit linkStatusChanged(m_status);
 }

@@ -1,29 +1,31 @@
 #pragma once
-// One meter session without a window: the serial port, the clock, the link state and its watchdog,
-// the hand-off of every decoded live frame, the logger commands' pieces and the data set store.
-// What happens is reported as signals, so the main window, the command-line tool and a monitor each
-// hold one session and show what they need.
+// The meter, without a window: the serial port, the clock, the link state and its watchdog, the
+// logger commands' pieces and the data set store. Each valid live frame is decoded here once and
+// goes out as a LiveReading; the link's state goes out as a LinkStatus. The main window, the
+// command-line tool and a monitor each hold one meter and subscribe to what they need.
 #include "app/TDateTime.h"
 #include "data/DataSetStore.h"
 #include "link/Clock.h"
 #include "link/LinkListener.h"
 #include "link/LinkState.h"
+#include "link/LiveReading.h"
 #include "link/MeterLink.h"
 #include "link/TComPort.h"
 #include "link/Timer.h"
+#include "meter/LinkStatus.h"
 
 #include <QObject>
 #include <QStringList>
 #include <memory>
 
-class MeterSession : public QObject {
+class Meter : public QObject {
     Q_OBJECT
 public:
     // exceptionSink: where an unexpected port error is reported (the window's error box, the
     // tool's standard error).
-    explicit MeterSession(std::unique_ptr<Clock> clock, std::function<void(const QString &)> exceptionSink,
+    explicit Meter(std::unique_ptr<Clock> clock, std::function<void(const QString &)> exceptionSink,
                           QObject *parent = nullptr);
-    ~MeterSession() override;
+    ~Meter() override;
 
     LinkState &state() { return m_state; }
     MeterLink &link() { return m_link; }
@@ -48,6 +50,11 @@ public:
     // Stops the watchdog, detaches the receive handler and closes the port.
     void close();
 
+    // A valid live frame as the link cut it: decoded, noted (whether the meter records) and
+    // passed on as reading.
+    void acceptFrame(const QByteArray &frame);
+    LinkStatus status() const { return m_status; }
+
 signals:
     // Connected or lost: LinkState's Connected and MeterLost changed.
     void linkChanged();
@@ -61,14 +68,17 @@ signals:
     void searchFinished();
     void panelNoConnection(bool shown);
     void panelConnectedLook();
-    // A valid live frame (19 bytes) while connected, with the time it was taken in.
-    void frameDecoded(const QByteArray &frame, TDateTime time);
-    // A command took the port from the live link (no frames come meanwhile), and gave it back.
-    void paused(const QString &reason);
-    void resumed();
+    // Each valid live frame while connected, decoded.
+    void reading(const LiveReading &reading);
+    // The link's state changed: searching, connected, lost, or paused while a command holds the
+    // port (no readings come meanwhile).
+    void linkStatusChanged(const LinkStatus &status);
 
 private:
     class Relay;
+    // The status the link's state gives, a pause aside.
+    LinkStatus::State linkState() const;
+    void setStatus(const LinkStatus &status);
 
     LinkState m_state;
     std::unique_ptr<Relay> m_relay;
@@ -78,4 +88,6 @@ private:
     MeterLink m_link;
     DataSetStore m_store;
     MemoryImage m_image;
+    LinkStatus m_status;
+    bool m_paused = false;
 };
