@@ -2,28 +2,29 @@
 // Readers of the live frames (a monitor) are told when a command takes the port from the live link
 // for longer than a key press (a download, a recall, a set-up exchange) and when it gives it back,
 // so they can note the gap with its reason instead of the command being refused.
+#include <QObject>
 #include <QString>
 
-#include <functional>
-
-class PortLoans {
+class PortLoans : public QObject {
+    Q_OBJECT
 public:
-    // Called when the first of nested loans begins, with its reason.
-    std::function<void(const QString &reason)> lent;
-    // Called when the last of nested loans ends.
-    std::function<void()> returned;
-
     void begin(const QString &reason)
     {
-        if (m_depth++ == 0 && lent)
-            lent(reason);
+        if (m_depth++ == 0)
+            emit lent(reason);
     }
     void end()
     {
-        if (m_depth > 0 && --m_depth == 0 && returned)
-            returned();
+        if (m_depth > 0 && --m_depth == 0)
+            emit returned();
     }
     bool active() const { return m_depth > 0; }
+
+signals:
+    // The first of nested loans began, with its reason.
+    void lent(const QString &reason);
+    // The last of nested loans ended.
+    void returned();
 
 private:
     int m_depth = 0;

@@ -48,22 +48,21 @@ Meter::Meter(std::unique_ptr<Clock> clock, std::function<void(const QString &)> 
     m_port.setModemLines(true);
     m_port.setErrorHandler([](const PortError &) { return SerialPort::ErrorAction::Abort; });
     m_port.setExceptionSink(std::move(exceptionSink));
-    m_state.Loans.lent = [this](const QString &reason) {
+    connect(&m_state.Loans, &PortLoans::lent, this, [this](const QString &reason) {
         m_paused = true;
         setStatus({LinkStatus::State::Paused, reason});
-    };
-    m_state.Loans.returned = [this] {
+    });
+    connect(&m_state.Loans, &PortLoans::returned, this, [this] {
         m_paused = false;
         setStatus({linkState(), {}});
-    };
+    });
 }
 
 Meter::~Meter()
 {
     m_mainTimer.setEnabled(false);
     m_port.setRxHandler({});
-    m_state.Loans.lent = {};
-    m_state.Loans.returned = {};
+    m_state.Loans.disconnect(this);
 }
 
 void Meter::processEvents()

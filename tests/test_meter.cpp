@@ -5,20 +5,9 @@
 #include "meter/Meter.h"
 #include "sim/PtyMeter.h"
 #include "support/Frames.h"
+#include "support/RunUntil.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
-
-namespace {
-bool runUntil(const std::function<bool()> &done, int limitMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-} // namespace
 
 class TestMeter : public QObject {
     Q_OBJECT
