@@ -204,8 +204,10 @@ WebServer::Reply WebServer::route(const QHttpServerRequest &request, const QStri
         return {200, "text/csv; charset=utf-8", f.readAll()};
     }
     static const QRegularExpression dayPath(
-        QStringLiteral("^/api/day/(\\d{4}-\\d{2}-\\d{2})(?:/(periods|events|envelope|notes))?$"));
+        QStringLiteral("^/api/day/(\\d{4}-\\d{2}-\\d{2}|latest)(?:/(periods|events|envelope|notes))?$"));
     if (const auto m = dayPath.match(path); m.hasMatch()) {
+        if (m.captured(1) == QLatin1String("latest"))
+            return dayReply(m_live.view().shownDay(), m.captured(2));
         const QDate date = QDate::fromString(m.captured(1), Qt::ISODate);
         if (date.isValid())
             return dayReply(MonitorText::dayOfDate(date), m.captured(2));

@@ -2,6 +2,7 @@
 // Headless Chromium driven through its DevTools protocol, to look at a page as a browser shows
 // it: open a tab with a given window size and Accept-Language, evaluate expressions in it, take
 // screenshots. Each instance runs its own browser with a fresh profile.
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -30,9 +31,17 @@ public:
     {
         m_ws.abort();
         if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
+            m_process.terminate();
+            if (!m_process.waitForFinished(5000)) {
+                m_process.kill();
+                m_process.waitForFinished(5000);
+            }
         }
+        // The profile holds read-only files.
+        QDirIterator it(m_profile.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            QFile::setPermissions(it.next(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     bool start(QString &error)

@@ -239,7 +239,10 @@
 
   async function loadDay(date) {
     const d = await getJson('api/day/' + date);
-    if (date !== shownDay) return; // another day was chosen meanwhile
+    if (date === shownDay) showDayData(d); // else another day was chosen meanwhile
+  }
+
+  function showDayData(d) {
     chart.envelope = d.envelope;
     chart.periods = d.periods;
     fillTable($('periods'), d.periods.slice().reverse(), PERIOD_NAMES,
@@ -253,14 +256,17 @@
     $('notesCard').hidden = d.notes === null;
     if (d.notes) {
       const rows = d.notes.rows.map((r) => Object.fromEntries(d.notes.columns.map((c, i) => [c, r[i]])));
-      fillTable($('notes'), rows, {}, (c, v) => v);
+      fillTable($('notes'), rows, {}, (c, v) => (/^\d{4}-\d\d-\d\dT\d\d:\d\d/.test(v) ? when(v) : v));
       $('notesEmpty').hidden = rows.length > 0;
     }
     drawChart();
   }
 
   async function loadDays() {
-    const rows = await getJson('api/days');
+    showDays(await getJson('api/days'));
+  }
+
+  function showDays(rows) {
     fillTable($('days'), rows.slice().reverse(), DAY_NAMES, (c, v) => (c === 'date' ? dateText(v) : figure(c, v)),
       (tr, r) => { tr.dataset.date = r.date; });
     $('daysEmpty').hidden = rows.length > 0;
@@ -284,9 +290,15 @@
   $('next').addEventListener('click', () => step(1));
   $('day').addEventListener('change', (e) => showDay(e.target.value, true));
 
+  // The state, the shown day (the latest one unless another was chosen) and the days at once.
   async function loadAll() {
-    showStatus(await getJson('api/status'));
-    await Promise.all([showDay(following || !shownDay ? status.latest : shownDay, false), loadDays().catch(() => {})]);
+    const [s, d, days] = await Promise.all([getJson('api/status'),
+      getJson('api/day/' + (following || !shownDay ? 'latest' : shownDay)), getJson('api/days')]);
+    shownDay = d.date;
+    showStatus(s);
+    $('day').value = shownDay;
+    showDayData(d);
+    showDays(days);
   }
 
   function onMessage(m) {
