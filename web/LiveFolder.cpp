@@ -15,7 +15,7 @@ constexpr int kPollMs = 1000;
 } // namespace
 
 LiveFolder::LiveFolder(const QString &dir, QObject *parent)
-    : QObject(parent), m_view(dir, 900, folderIntervalMs(dir)), m_events(dir)
+    : QObject(parent), m_folderIntervalMs(folderIntervalMs(dir)), m_view(dir, 900, m_folderIntervalMs), m_events(dir)
 {
     m_view.setFollowing(true);
     m_soon.setSingleShot(true);
@@ -47,7 +47,7 @@ void LiveFolder::start()
 qint64 LiveFolder::intervalMs() const
 {
     const auto &s = m_events.state().settings;
-    return s ? s->second : folderIntervalMs(m_view.dir());
+    return s ? s->second : m_folderIntervalMs;
 }
 
 bool LiveFolder::stale(const Stamp &now) const

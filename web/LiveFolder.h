@@ -48,6 +48,7 @@ private:
     void scheduleRefresh();
     void watchFiles();
 
+    qint64 m_folderIntervalMs; // when no start event names it: from the first samples
     FolderView m_view;
     EventFollower m_events;
     QFileSystemWatcher m_watcher;
