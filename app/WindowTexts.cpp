@@ -151,7 +151,7 @@ constexpr WindowTextEntry kWebPage[] = {
     {S::OtherStrings, "NoMonitor", "No monitoring in this folder yet", "Noch keine Messung in diesem Ordner"},
     {S::OtherStrings, "Warning", "WARNING since %1", "WARNUNG seit %1"},
     {S::OtherStrings, "Alarm", "ALARM since %1", "ALARM seit %1"},
-    {S::OtherStrings, "Age", "Last sample %1 (%2 s ago)", "Letzter Messwert %1 (vor %2 s)"},
+    {S::OtherStrings, "Age", "Last sample %1 (%2 ago)", "Letzter Messwert %1 (vor %2)"},
     {S::OtherStrings, "Offline", "No connection to the monitor; trying again", "Keine Verbindung zum Messrechner; neuer Versuch läuft"},
     {S::OtherStrings, "Chart", "Level of the day", "Pegelverlauf des Tages"},
     {S::OtherStrings, "Legend",

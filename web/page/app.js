@@ -55,7 +55,7 @@
 
   // The columns a glance needs come first; the others follow in the file's order.
   const FIRST = ['start', 'end', 'date', 'Lden', 'Leq', 'Lmax', 'L90', 'coverage'];
-  function fillTable(table, rows, shownNames, format, decorate) {
+  function fillTable(table, rows, shownNames, format, decorate, allText) {
     table.textContent = '';
     if (!rows.length) return;
     const keys = Object.keys(rows[0]);
@@ -64,7 +64,7 @@
     for (const c of columns) {
       const th = document.createElement('th');
       th.textContent = shownNames[c] || c;
-      if (TEXT_COLUMNS.has(c)) th.className = 'text';
+      if (allText || TEXT_COLUMNS.has(c)) th.className = 'text';
       head.appendChild(th);
     }
     const body = table.createTBody();
@@ -75,7 +75,7 @@
         const td = tr.insertCell();
         td.dataset.col = c;
         td.textContent = format(c, r[c]);
-        if (TEXT_COLUMNS.has(c)) td.className = 'text';
+        if (allText || TEXT_COLUMNS.has(c)) td.className = 'text';
       }
     }
   }
@@ -141,8 +141,9 @@
 
   function showAge() {
     if (!status || !status.sample) { $('age').textContent = ''; return; }
-    const age = status.age + (performance.now() - statusAt) / 1000;
-    $('age').textContent = t('Age', when(status.sample.time), String(Math.max(0, Math.round(age))));
+    const age = Math.max(0, status.age + (performance.now() - statusAt) / 1000);
+    const ago = age < 120 ? Math.round(age) + ' s' : age < 7200 ? Math.round(age / 60) + ' min' : Math.round(age / 3600) + ' h';
+    $('age').textContent = t('Age', when(status.sample.time), ago);
   }
 
   function drawChart() {
@@ -256,7 +257,7 @@
     $('notesCard').hidden = d.notes === null;
     if (d.notes) {
       const rows = d.notes.rows.map((r) => Object.fromEntries(d.notes.columns.map((c, i) => [c, r[i]])));
-      fillTable($('notes'), rows, {}, (c, v) => (/^\d{4}-\d\d-\d\dT\d\d:\d\d/.test(v) ? when(v) : v));
+      fillTable($('notes'), rows, {}, (c, v) => (/^\d{4}-\d\d-\d\dT\d\d:\d\d/.test(v) ? when(v) : v), null, true);
       $('notesEmpty').hidden = rows.length > 0;
     }
     drawChart();
