@@ -18,7 +18,8 @@ QByteArray level(const Sample &s)
 
 QByteArray period(const QByteArray &row)
 {
-    return JsonText::row(MonitorFiles::PeriodsHeader.split(','), row.split(','), {"start", "end"});
+    // Times and settings are text; everything else is a figure.
+    return JsonText::row(MonitorFiles::PeriodsHeader.split(','), row.split(','), {"start", "end", "weighting", "response"});
 }
 
 QByteArray event(const QByteArray &row)
