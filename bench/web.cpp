@@ -159,7 +159,7 @@ int main(int argc, char **argv)
                 shown.push_back(double(page.elapsed()));
             }
             std::printf("web_page_and_data_in_chromium_median: %.1f ms\nweb_page_and_data_in_chromium_slowest: %.1f ms\n"
-                        "web_page_shown_in_chromium_median: %.0f ms (a new tab, the load, the level and periods shown)\n",
+                        "web_page_shown_in_chromium_median: %.0f ms\n",
                         median(complete), slowest(complete), median(shown));
         }
     }
