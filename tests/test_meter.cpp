@@ -27,10 +27,9 @@ void TestMeter::readingsAndStatusFromTheSimulatedMeter()
     connect(&meter, &Meter::linkStatusChanged, this, [&](const LinkStatus &s) { statuses << s; });
     connect(&meter, &Meter::reading, this, [&](const LiveReading &r) { readings << r; });
 
+    QCOMPARE(meter.status().state, LinkStatus::State::Searching);
     QVERIFY(meter.connectMeter(sim.slavePath()));
-    QVERIFY(!statuses.isEmpty());
-    QCOMPARE(statuses.first().state, LinkStatus::State::Searching);
-    QCOMPARE(meter.status(), (LinkStatus{LinkStatus::State::Connected, {}}));
+    QCOMPARE(statuses, (QList<LinkStatus>{{LinkStatus::State::Connected, {}}}));
     QVERIFY(!readings.isEmpty());
     const LiveReading first = readings.last();
     QVERIFY(first.isLevel && first.weightingA && first.fast && !first.recording);
