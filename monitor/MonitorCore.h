@@ -51,6 +51,7 @@ public:
     std::function<void(const FinishedDay &)> dayFinished;
 
     int journalSyncs() const { return m_journal.syncCount(); }
+    const MonitorConfig &config() const { return m_config; }
 
 private:
     MonitorError record(MonitorError e);

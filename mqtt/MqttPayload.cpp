@@ -56,18 +56,32 @@ QByteArray level(const Sample &s)
         + MonitorText::weightingText(s.weighting) + "\", \"response\": \"" + MonitorText::responseText(s.response) + "\"}";
 }
 
-QByteArray period(const QByteArray &row)
+namespace {
+// A row as an object with the header's column names: the first textColumns as strings, the rest
+// as numbers.
+QByteArray rowObject(const QByteArray &header, const QByteArray &row, int textColumns)
 {
-    const QList<QByteArray> names = MonitorFiles::PeriodsHeader.split(',');
+    const QList<QByteArray> names = header.split(',');
     const QList<QByteArray> fields = row.split(',');
     QByteArray out = "{";
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QByteArray value = fields.value(i);
         if (i)
             out += ", ";
-        out += jsonString(names[i]) + ": " + (i < 2 ? jsonString(value) : jsonNumber(value));
+        out += jsonString(names[i]) + ": " + (i < textColumns ? jsonString(value) : jsonNumber(value));
     }
     return out + '}';
+}
+} // namespace
+
+QByteArray period(const QByteArray &row)
+{
+    return rowObject(MonitorFiles::PeriodsHeader, row, 2);
+}
+
+QByteArray day(const QByteArray &row)
+{
+    return rowObject(MonitorFiles::DaysHeader, row, 1);
 }
 
 QByteArray event(const QByteArray &row)
@@ -80,22 +94,45 @@ QByteArray event(const QByteArray &row)
     return "{\"time\": " + jsonString(time) + ", \"event\": " + jsonString(name) + ", \"detail\": " + jsonString(detail) + '}';
 }
 
-QList<Discovery> homeAssistant(const QByteArray &node, const QByteArray &prefix)
+QList<Discovery> homeAssistant(const QByteArray &node, const QByteArray &prefix, const DiscoveryOptions &options)
 {
     const QByteArray device = "{\"identifiers\": [" + jsonString("k352_" + node) + "], \"name\": "
         + jsonString("kavor 352-4 " + node) + ", \"manufacturer\": \"kavor\", \"model\": \"352-4\"}";
-    auto sensor = [&](const char *key, const char *name, const QByteArray &topic, const char *field) {
+    const QByteArray monitorOnline = "{\"topic\": " + jsonString(prefix + "/status") + "}";
+    const QByteArray meterAnswers = "{\"topic\": " + jsonString(prefix + "/meter") + "}";
+    // Entity ids take lower-case letters, digits and _ only.
+    const QByteArray entity = QByteArray("k352_" + node).toLower().replace('-', '_');
+    auto config = [&](const char *component, const char *key, const char *name, const QByteArray &topic,
+                      bool withMeter, const QByteArray &rest) {
+        const QByteArray availability = withMeter ? '[' + monitorOnline + ", " + meterAnswers + ']' : '[' + monitorOnline + ']';
         return Discovery{
-            "homeassistant/sensor/" + node + '/' + key + "/config",
+            QByteArray("homeassistant/") + component + '/' + node + '/' + key + "/config",
             "{\"name\": " + jsonString(name) + ", \"unique_id\": " + jsonString("k352_" + node + '_' + key)
-                + ", \"object_id\": " + jsonString("k352_" + node + '_' + key) + ", \"state_topic\": " + jsonString(topic)
-                + ", \"value_template\": \"{{ value_json." + field + " }}\", \"device_class\": \"sound_pressure\""
-                + ", \"unit_of_measurement\": \"dB\", \"state_class\": \"measurement\", \"availability_topic\": "
-                + jsonString(prefix + "/status") + ", \"payload_available\": \"online\", \"payload_not_available\": "
+                + ", \"default_entity_id\": " + jsonString(QByteArray(component) + '.' + entity + '_' + key)
+                + ", \"state_topic\": " + jsonString(topic) + rest + ", \"availability\": " + availability
+                + ", \"availability_mode\": \"all\", \"payload_available\": \"online\", \"payload_not_available\": "
                   "\"offline\", \"device\": " + device + '}'};
     };
-    return {sensor("level", "Sound level", prefix + "/level", "level"),
-            sensor("leq", "Leq", prefix + "/period", "Leq")};
+    auto sensor = [&](const char *key, const char *name, const QByteArray &topic, const char *field, bool withMeter,
+                      const QByteArray &extra = {}) {
+        return config("sensor", key, name, topic, withMeter,
+                      ", \"value_template\": \"{{ value_json." + QByteArray(field) + " }}\", \"device_class\": "
+                      "\"sound_pressure\", \"unit_of_measurement\": \"dB\", \"state_class\": \"measurement\"" + extra);
+    };
+    auto spell = [&](const char *key, const char *name, bool watched) {
+        Discovery d = config("binary_sensor", key, name, prefix + '/' + key, true,
+                             ", \"payload_on\": \"ON\", \"payload_off\": \"OFF\", \"device_class\": \"sound\"");
+        if (!watched)
+            d.payload.clear();
+        return d;
+    };
+    return {sensor("level", "Sound level", prefix + "/level", "level", true,
+                   ", \"expire_after\": " + QByteArray::number(options.levelExpireS)),
+            sensor("leq", "Leq", prefix + "/period", "Leq", true),
+            sensor("lden", "Lden of the last day", prefix + "/day", "Lden", false),
+            sensor("l90", "L90 of the last day", prefix + "/day", "L90", false),
+            spell("warning", "Noise warning", options.warning),
+            spell("alarm", "Noise alarm", options.alarm)};
 }
 
 } // namespace MqttPayload
