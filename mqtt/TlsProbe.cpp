@@ -74,7 +74,7 @@ QString diagnose(const QString &host, int port, const QString &caFile)
     const long verify = SSL_get_verify_result(ssl.get());
     QString reason;
     if (rc != 1) {
-        if (verify == X509_V_ERR_HOSTNAME_MISMATCH)
+        if (verify == X509_V_ERR_HOSTNAME_MISMATCH || verify == X509_V_ERR_IP_ADDRESS_MISMATCH)
             reason = QStringLiteral("the broker's certificate is not made out for the host name %1").arg(host);
         else if (verify != X509_V_OK)
             reason = QStringLiteral("the broker's certificate is not trusted by %1 (%2)")
