@@ -22,12 +22,14 @@
 
 const char *const kMonitorHelp =
     "  monitor --out DIR [--config FILE] [--interval S] [--period S] [--warn DB] [--alarm DB]\n"
-    "          [--hold S] [--on-event CMD] [--duration S] [--mqtt HOST[:PORT]\n"
+    "          [--hold S] [--on-event CMD] [--duration S] [--no-compress] [--mqtt HOST[:PORT]\n"
     "          [--mqtt-topic PREFIX] [--mqtt-id NODE] [--mqtt-tls CAFILE]]\n"
     "                                     monitor the live level into DIR until Ctrl-C, SIGTERM,\n"
     "                                     SIGHUP or --duration S: the journal of samples, period\n"
-    "                                     rows, days.csv and events; interval default 1 s (0.1 at\n"
-    "                                     least), period default 900 s (a divisor of 86400);\n"
+    "                                     rows, days.csv and events; a day's journal is gzipped\n"
+    "                                     once the day is over unless --no-compress; interval\n"
+    "                                     default 1 s (0.1 at least), period default 900 s (a\n"
+    "                                     divisor of 86400);\n"
     "                                     warning/alarm when the level stays at or above DB for\n"
     "                                     --hold S (default 0); CMD runs through /bin/sh -c for\n"
     "                                     every event with K352_EVENT, K352_TIME, K352_LEVEL and\n"
@@ -74,6 +76,10 @@ QString parseOptions(const QStringList &args, MonitorOptions &o)
     std::optional<double> warn, alarm;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
+        if (a == QLatin1String("--no-compress")) {
+            o.config.compress = false;
+            continue;
+        }
         if (i + 1 >= args.size())
             return QStringLiteral("%1 needs a value (or is unknown)").arg(a);
         const QString &v = args[++i];

@@ -19,16 +19,18 @@ QString OptionsFile::read(const QString &path)
         const QString value = space < 0 ? QString() : line.mid(space + 1).trimmed();
         if (!name.startsWith(QLatin1String("--")))
             return QStringLiteral("%1:%2: an option starting with -- expected, not \"%3\"").arg(path).arg(number).arg(name);
-        if (value.isEmpty())
-            return QStringLiteral("%1:%2: %3 needs a value").arg(path).arg(number).arg(name);
         if (name == QLatin1String("--config"))
             return QStringLiteral("%1:%2: --config cannot be used inside a configuration file").arg(path).arg(number);
+        if ((name == QLatin1String("--port") || name.startsWith(QLatin1String("--mqtt-"))) && value.isEmpty())
+            return QStringLiteral("%1:%2: %3 needs a value").arg(path).arg(number).arg(name);
         if (name == QLatin1String("--port"))
             port = value;
         else if (name == QLatin1String("--mqtt-user"))
             mqttUser = value.toUtf8();
         else if (name == QLatin1String("--mqtt-password"))
             mqttPassword = value.toUtf8();
+        else if (value.isEmpty())
+            args << name;
         else
             args << name << value;
     }
