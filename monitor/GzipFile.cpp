@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cstring>
 #include <functional>
 
 #include <fcntl.h>
@@ -15,7 +16,9 @@ namespace {
 
 constexpr int kChunk = 1 << 16;
 
-// A gzip file read through zlib (which also reads a file that is not compressed as it is).
+// A gzip file read through zlib (which also reads a file that is not compressed as it is). Lines
+// are cut from a block of its own, so that reading a journal line by line costs no more than the
+// decompression itself.
 class GzipDevice : public QIODevice {
 public:
     explicit GzipDevice(const QString &path) : m_path(path) {}
@@ -23,13 +26,14 @@ public:
 
     bool open(OpenMode mode) override
     {
-        if (mode != ReadOnly)
+        if ((mode & ~Unbuffered) != ReadOnly)
             return false;
         m_file = gzopen(QFile::encodeName(m_path).constData(), "rb");
         if (!m_file)
             return false;
         gzbuffer(m_file, kChunk);
-        return QIODevice::open(mode);
+        m_block.resize(kChunk);
+        return QIODevice::open(ReadOnly | Unbuffered);
     }
     void close() override
     {
@@ -43,19 +47,55 @@ public:
 protected:
     qint64 readData(char *data, qint64 max) override
     {
-        const int n = gzread(m_file, data, unsigned(std::min<qint64>(max, kChunk)));
-        if (n < 0) {
-            int code = 0;
-            setErrorString(QString::fromUtf8(gzerror(m_file, &code)));
-            return -1;
+        qint64 done = 0;
+        while (done < max && fill()) {
+            const qint64 n = std::min<qint64>(max - done, m_end - m_at);
+            std::memcpy(data + done, m_block.constData() + m_at, size_t(n));
+            m_at += n;
+            done += n;
         }
-        return n;
+        return done == 0 && m_failed ? -1 : done;
+    }
+    qint64 readLineData(char *data, qint64 max) override
+    {
+        qint64 done = 0;
+        while (done < max && fill()) {
+            const char *from = m_block.constData() + m_at;
+            const qint64 room = std::min<qint64>(max - done, m_end - m_at);
+            const void *lf = std::memchr(from, '\n', size_t(room));
+            const qint64 n = lf ? static_cast<const char *>(lf) - from + 1 : room;
+            std::memcpy(data + done, from, size_t(n));
+            m_at += n;
+            done += n;
+            if (lf)
+                break;
+        }
+        return done == 0 && m_failed ? -1 : done;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
+    // Bytes waiting in the block, decompressing the next ones when it is used up.
+    bool fill()
+    {
+        if (m_at < m_end)
+            return true;
+        const int n = gzread(m_file, m_block.data(), unsigned(m_block.size()));
+        if (n < 0) {
+            int code = 0;
+            setErrorString(QString::fromUtf8(gzerror(m_file, &code)));
+            m_failed = true;
+        }
+        m_at = 0;
+        m_end = std::max(n, 0);
+        return m_end > 0;
+    }
+
     QString m_path;
     gzFile m_file = nullptr;
+    QByteArray m_block;
+    qint64 m_at = 0, m_end = 0;
+    bool m_failed = false;
 };
 
 MonitorError failed(const QString &path, const QString &detail)
