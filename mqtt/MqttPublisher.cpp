@@ -220,10 +220,13 @@ QString MqttPublisher::State::describe(int rc, int err, bool wasConnected) const
         return QStringLiteral("%1: the host name does not resolve").arg(settings.host);
     const QString why = rc == MOSQ_ERR_ERRNO ? QString::fromLocal8Bit(std::strerror(err))
                                              : QString::fromUtf8(mosquitto_strerror(rc));
-    if (rc == MOSQ_ERR_TLS || rc == MOSQ_ERR_TLS_HANDSHAKE || (!settings.tlsCaFile.isEmpty() && !wasConnected)) {
-        // The library says only that TLS failed; a handshake of its own finds out what.
+    const bool tlsFailed = rc == MOSQ_ERR_TLS || rc == MOSQ_ERR_TLS_HANDSHAKE;
+    if (tlsFailed || (!settings.tlsCaFile.isEmpty() && !wasConnected)) {
+        // The library says only that TLS failed (or that the connection ended during the
+        // handshake); a handshake of its own finds out what.
         const QString what = TlsProbe::diagnose(settings.host, settings.effectivePort(), settings.tlsCaFile);
-        return QStringLiteral("TLS with the broker at %1 failed: %2").arg(broker, what.isEmpty() ? why : what);
+        if (!what.isEmpty() || tlsFailed)
+            return QStringLiteral("TLS with the broker at %1 failed: %2").arg(broker, what.isEmpty() ? why : what);
     }
     if (wasConnected)
         return QStringLiteral("the connection to the broker at %1 was lost: %2").arg(broker, why);
