@@ -4,6 +4,7 @@
 #include "monitor/Journal.h"
 
 #include <QDate>
+#include <QDebug>
 #include <QFileInfo>
 
 void JournalCompressor::compressBefore(qint64 day)
@@ -17,15 +18,13 @@ void JournalCompressor::compressBefore(qint64 day)
     }
     if (todo.isEmpty())
         return;
-    m_thread = std::thread([this, todo] {
+    m_thread = std::thread([todo] {
         for (const QString &path : todo) {
             // Only journals the program wrote: anything else of the name is left alone.
             if (!JournalReader(path).isJournal())
                 continue;
-            if (const MonitorError e = GzipFile::compress(path)) {
-                std::lock_guard lock(m_mutex);
-                m_problems << e.message();
-            }
+            if (const MonitorError e = GzipFile::compress(path))
+                qWarning("journal not compressed, kept as it is: %s", qPrintable(e.message()));
         }
     });
 }
@@ -34,10 +33,4 @@ void JournalCompressor::wait()
 {
     if (m_thread.joinable())
         m_thread.join();
-}
-
-QStringList JournalCompressor::problems() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_problems;
 }

@@ -1,11 +1,9 @@
 #pragma once
 // Compresses the journals of days that are over (YYYY-MM-DD.samples.csv -> .samples.csv.gz), on a
 // thread of its own so that the sampling never waits for it: a day at ten samples a second is some
-// 40 MB and takes a second or two. A journal that cannot be compressed stays as it is and is tried
-// again the next time.
+// 40 MB and takes a second or two. A journal that cannot be compressed stays as it is, is named in
+// a warning and is tried again the next time.
 #include <QString>
-#include <QStringList>
-#include <mutex>
 #include <thread>
 
 class JournalCompressor {
@@ -20,12 +18,8 @@ public:
     void compressBefore(qint64 day);
     // Waits until the running compression has ended.
     void wait();
-    // What could not be compressed so far, and why.
-    QStringList problems() const;
 
 private:
     QString m_dir;
     std::thread m_thread;
-    mutable std::mutex m_mutex;
-    QStringList m_problems;
 };

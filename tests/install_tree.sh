@@ -40,6 +40,9 @@ sed "s|^ExecStart=/usr/bin/k352-cli|ExecStart=$prefix/bin/k352-cli|" "$prefix/li
 grep -q "^ExecStart=$prefix/bin/k352-cli monitor --config /etc/k352/%i.conf --out /var/lib/k352/%i$" \
     "$units/k352-monitor@garden.service" || fail "the unit does not run k352-cli monitor as expected"
 systemd-analyze verify --man=no "$units/k352-monitor@garden.service" || fail "systemd-analyze verify"
+# ProtectClock= and PrivateDevices= restrict the devices, which shuts the service out of the adapter.
+! grep -qE '^(PrivateDevices|ProtectClock|DeviceAllow|DevicePolicy)=' "$units/k352-monitor@garden.service" \
+    || fail "the unit keeps the service from the serial adapters"
 rm -rf "$units"
 for side in 48 128 256; do
     file "$prefix/share/icons/hicolor/${side}x${side}/apps/k352.png" | grep -q "$side x $side" \

@@ -107,6 +107,7 @@ int main(int argc, char **argv)
     // Messages in English, also those of the system (file and port errors), whatever the locale.
     setActiveLanguage(Language::English);
     std::setlocale(LC_MESSAGES, "C");
+    qSetMessagePattern(QStringLiteral("k352-cli: %{message}"));
     QStringList args = app.arguments().mid(1);
     QString port;
     if (args.value(0) == "--help" || args.value(0) == "-h") {
