@@ -31,6 +31,17 @@ for page in k352 k352-cli k352-sim; do
 done
 man -l "$prefix/share/man/man1/k352-cli.1.gz" 2>/dev/null | grep -q "k352-monitor@NAME" || fail "k352-cli(1) lacks the service"
 "$prefix/bin/k352-cli" monitor --help | grep -q "^Usage: k352-cli .* monitor --out DIR" || fail "k352-cli monitor --help"
+# One exit code for a usage error in all three programs, the reason on standard error led by the
+# program's name, nothing on standard output.
+errors=$(mktemp)
+for prog in k352 k352-cli k352-sim; do
+    status=0
+    out=$(QT_QPA_PLATFORM=offscreen "$prefix/bin/$prog" --frob 2> "$errors") || status=$?
+    [ "$status" -eq 1 ] || fail "$prog --frob: exit $status, not 1"
+    [ -z "$out" ] || fail "$prog --frob wrote to standard output"
+    grep -q "^$prog: " "$errors" || fail "$prog --frob: no message led by '$prog: '"
+done
+rm -f "$errors"
 
 # The service unit, with the program where this tree has it: systemd's own check of every key,
 # the user and the command (the man page is checked once the package is installed).
