@@ -1,6 +1,6 @@
 #include "mqtt/MonitorMqtt.h"
 
-#include "monitor/MonitorCore.h"
+#include "monitor/MonitorRun.h"
 #include "mqtt/MqttPayload.h"
 
 #include <QDir>
@@ -8,14 +8,7 @@
 
 namespace {
 constexpr int kStopWaitMs = 3000;
-}
 
-QByteArray monitorClientId(const MqttSettings &settings)
-{
-    return "k352-" + settings.effectiveNode();
-}
-
-namespace {
 // Who publishes: this computer and the folder.
 QByteArray ownerPayload(const QString &dir)
 {
@@ -24,7 +17,12 @@ QByteArray ownerPayload(const QString &dir)
 }
 } // namespace
 
-MonitorMqtt::MonitorMqtt(const MqttSettings &folderless, const QString &dir, MonitorCore &core,
+QByteArray monitorClientId(const MqttSettings &settings)
+{
+    return "k352-" + settings.effectiveNode();
+}
+
+MonitorMqtt::MonitorMqtt(const MqttSettings &folderless, const QString &dir, MonitorRun &run,
                          MqttPublisher::Report report)
     : m_dir(dir), m_report(std::move(report))
 {
@@ -39,7 +37,7 @@ MonitorMqtt::MonitorMqtt(const MqttSettings &folderless, const QString &dir, Mon
         m_report(QStringLiteral("mqtt: ") + p);
 
     MqttPublisher *pub = m_publisher.get();
-    const MonitorConfig &config = core.config();
+    const MonitorConfig &config = run.config();
     MqttPayload::DiscoveryOptions discovery;
     // Stale after three intervals and half a minute: the meter's own loss is published sooner.
     discovery.levelExpireS = int((config.intervalMs * 3 + 999) / 1000) + 30;
@@ -47,35 +45,22 @@ MonitorMqtt::MonitorMqtt(const MqttSettings &folderless, const QString &dir, Mon
     discovery.alarm = config.alarmTenths.has_value();
     for (const MqttPayload::Discovery &d : MqttPayload::homeAssistant(settings.effectiveNode(), prefix, discovery))
         pub->setRetained(d.topic, d.payload);
-    // The monitor has started on a meter that answers.
     const QByteArray meterTopic = settings.topic("meter");
-    pub->setRetained(meterTopic, "online");
+    pub->setRetained(meterTopic, run.linkLive() ? "online" : "offline");
     pub->setRetained(settings.topic("warning"), "OFF");
     pub->setRetained(settings.topic("alarm"), "OFF");
 
     const QByteArray levelTopic = settings.topic("level");
-    auto sampleBefore = std::move(core.sampleTaken);
-    core.sampleTaken = [sampleBefore, pub, levelTopic](const Sample &s) {
-        if (sampleBefore)
-            sampleBefore(s);
+    m_connections << QObject::connect(&run, &MonitorRun::sampleTaken, [pub, levelTopic](const Sample &s) {
         pub->add({levelTopic, MqttPayload::level(s), 0, false, -1, {}});
-    };
-    auto periodBefore = std::move(core.periodFinished);
-    core.periodFinished = [periodBefore, pub, prefix](const FinishedPeriod &p) {
-        if (periodBefore)
-            periodBefore(p);
+    });
+    m_connections << QObject::connect(&run, &MonitorRun::periodFinished, [pub, prefix](const FinishedPeriod &p) {
         pub->add(MqttOutbox::periodMessage(prefix, p.day, p.row));
-    };
-    auto dayBefore = std::move(core.dayFinished);
-    core.dayFinished = [dayBefore, pub, dayTopic = settings.topic("day")](const FinishedDay &d) {
-        if (dayBefore)
-            dayBefore(d);
+    });
+    m_connections << QObject::connect(&run, &MonitorRun::dayFinished, [pub, dayTopic = settings.topic("day")](const FinishedDay &d) {
         pub->setRetained(dayTopic, MqttPayload::day(d.row));
-    };
-    auto eventBefore = std::move(core.eventOccurred);
-    core.eventOccurred = [eventBefore, pub, prefix, meterTopic](const MonitorEvent &e) {
-        if (eventBefore)
-            eventBefore(e);
+    });
+    m_connections << QObject::connect(&run, &MonitorRun::eventOccurred, [pub, prefix, meterTopic](const MonitorEvent &e) {
         pub->add(MqttOutbox::eventMessage(prefix, e.time.localDay(), MqttOutbox::eventRow(e)));
         if (e.name == "lost" || e.name == "stop")
             pub->setRetained(meterTopic, "offline");
@@ -85,9 +70,10 @@ MonitorMqtt::MonitorMqtt(const MqttSettings &folderless, const QString &dir, Mon
             pub->setRetained(prefix + '/' + e.name, "ON");
         else if (e.name == "warning-end" || e.name == "alarm-end")
             pub->setRetained(prefix + '/' + e.name.chopped(4), "OFF");
-    };
+    });
     m_publisher->start();
 }
+
 MonitorMqtt::~MonitorMqtt()
 {
     finish();
@@ -95,10 +81,11 @@ MonitorMqtt::~MonitorMqtt()
 
 void MonitorMqtt::finish()
 {
-    // The publisher stays: the monitor's hooks still point at it, and it takes nothing more.
     if (m_finished)
         return;
     m_finished = true;
+    for (const QMetaObject::Connection &c : m_connections)
+        QObject::disconnect(c);
     const int left = m_publisher->finish(kStopWaitMs);
     if (left > 0)
         m_report(QStringLiteral("mqtt: %1 periods and events not acknowledged by the broker are kept in %2 for the "

@@ -3,19 +3,21 @@
 // period and every event as durable messages, and first of all what earlier runs left
 // unacknowledged in the folder; as retained states whether the meter answers (PREFIX/meter,
 // online or offline), the warning and alarm spells (PREFIX/warning, PREFIX/alarm, ON or OFF),
-// the last day's row of days.csv (PREFIX/day) and the Home Assistant discovery. Attached to the
-// monitor's hooks (after those already there), so the monitor knows nothing of it.
+// the last day's row of days.csv (PREFIX/day) and the Home Assistant discovery. Subscribes to the
+// run's signals, so the monitor knows nothing of it.
 #include "mqtt/MqttPublisher.h"
 
+#include <QList>
+#include <QMetaObject>
 #include <memory>
 
-class MonitorCore;
+class MonitorRun;
 
 class MonitorMqtt {
 public:
     // Attach after the monitor has started, so the start event and any rows its restart rebuilt
     // are in the folder and go out with the backlog.
-    MonitorMqtt(const MqttSettings &settings, const QString &dir, MonitorCore &core, MqttPublisher::Report report);
+    MonitorMqtt(const MqttSettings &settings, const QString &dir, MonitorRun &run, MqttPublisher::Report report);
     ~MonitorMqtt();
     // After the monitor has stopped: waits a little for the last acknowledgements, says offline
     // and reports what is kept in the folder for later.
@@ -25,6 +27,7 @@ private:
     QString m_dir;
     MqttPublisher::Report m_report;
     std::unique_ptr<MqttPublisher> m_publisher;
+    QList<QMetaObject::Connection> m_connections;
     bool m_finished = false;
 };
 

@@ -57,8 +57,8 @@ QByteArray level(const Sample &s)
 }
 
 namespace {
-// A row as an object with the header's column names: the first textColumns as strings, the rest
-// as numbers.
+// A row as an object with the header's column names: the first textColumns and the settings
+// (weighting, response) as strings, the rest as numbers.
 QByteArray rowObject(const QByteArray &header, const QByteArray &row, int textColumns)
 {
     const QList<QByteArray> names = header.split(',');
@@ -68,7 +68,9 @@ QByteArray rowObject(const QByteArray &header, const QByteArray &row, int textCo
         const QByteArray value = fields.value(i);
         if (i)
             out += ", ";
-        out += jsonString(names[i]) + ": " + (i < textColumns ? jsonString(value) : jsonNumber(value));
+        // Times and settings are text; everything else is a figure.
+        const bool text = i < textColumns || names[i] == "weighting" || names[i] == "response";
+        out += jsonString(names[i]) + ": " + (text ? jsonString(value) : jsonNumber(value));
     }
     return out + '}';
 }

@@ -127,7 +127,7 @@ void TestMqttOutbox::payloadsKeepTheFiguresAsWritten()
 {
     const QJsonObject p = QJsonDocument::fromJson(MqttPayload::period(
         "2026-12-11T14:00:00+01:00,2026-12-11T14:15:00+01:00,0,0.0,,,,,,,,")).object();
-    QCOMPARE(p.size(), 12);
+    QCOMPARE(p.size(), MonitorFiles::PeriodsHeader.count(',') + 1);
     QCOMPARE(p.value("start").toString(), QString("2026-12-11T14:00:00+01:00"));
     QCOMPARE(p.value("samples").toInt(-1), 0);
     QVERIFY(p.value("coverage").isDouble());
