@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <cstdio>
+#include <functional>
 
 class ConsoleLoggerUi : public LoggerUi {
 public:
@@ -23,6 +24,9 @@ public:
     bool prepareDataSetWindow() override { return false; }
     void dataSetsLoaded() override { ++m_loads; }
     void setDownloadUnsaved() override {}
+    bool keepMemory(bool copyWritten) override { return m_keeper ? m_keeper(copyWritten) : copyWritten; }
+    // What keeps the memory of each completed transfer (see LoggerUi::keepMemory).
+    void setMemoryKeeper(std::function<bool(bool copyWritten)> keeper) { m_keeper = std::move(keeper); }
 
     int loads() const { return m_loads; }
     int retriesLeft() const { return m_retries; }
@@ -40,4 +44,5 @@ private:
     bool m_lineOpen = false;
     int m_loads = 0;
     QStringList m_messages;
+    std::function<bool(bool)> m_keeper;
 };

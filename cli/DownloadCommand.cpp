@@ -27,22 +27,20 @@ int runDownload(CliLink &cli, const DownloadOptions &options, ConsoleLoggerUi &u
         return CliExit::FileError;
     }
 
-    MemoryImage image;
-    MemoryDownload download(cli.state(), cli.port(), cli.clock(), cli.mainTimer(), store, image, ui,
-                            [] { QCoreApplication::processEvents(); });
     const QString folder = workingCopyFolder(temp.path() + QLatin1Char('/'), {});
-    download.setWorkingCopyFolder(folder);
     // Every completed transfer goes to the file at once, whatever the parse finds and before any
     // repair changes the meter; when the file cannot be written the working copy is kept instead.
     bool transferred = false, fileWritten = false;
-    download.setMemoryKeeper([&](bool copyWritten) {
+    ui.setMemoryKeeper([&](bool copyWritten) {
         transferred = true;
         fileWritten = copyWritten && saveCollection(workingCopyPath(folder), options.outPath);
         if (!fileWritten && copyWritten)
             temp.setAutoRemove(false);
         return fileWritten;
     });
-    const MemoryDownload::Outcome out = download.LoadData1Click();
+    const MemoryDownload::Outcome out = cli.meter().download(ui, folder).value;
+    ui.setMemoryKeeper({});
+    store = cli.meter().store();
 
     switch (out.kind) {
     case MemoryDownload::Outcome::NotConnected:

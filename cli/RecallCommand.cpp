@@ -3,7 +3,6 @@
 #include "cli/CliLink.h"
 #include "logger/SingleValuesRecall.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 namespace {
@@ -69,20 +68,16 @@ int runRecall(CliLink &cli, const QString &capturePath, const std::function<bool
               const std::function<void(const QString &)> &messageOut)
 {
     RowsUi ui(messageOut);
-    SingleValuesRecall recall(cli.state(), cli.link().port(), cli.clock(), cli.mainTimer(), ui,
-                              [] { QCoreApplication::processEvents(); });
-    recall.setReceiveHandler(cli.link().receiveHandler());
-    const auto out = recall.RECALL1Click();
-    switch (out.kind) {
-    case SingleValuesRecall::Outcome::NotConnected: return CliExit::NoMeter;
-    case SingleValuesRecall::Outcome::Recording: return CliExit::MeterRecording;
-    case SingleValuesRecall::Outcome::Aborted: messageOut(QStringLiteral("the port failed during the transfer")); return CliExit::ExchangeFailed;
-    case SingleValuesRecall::Outcome::Finished: break;
+    const auto recalled = cli.meter().readStoredValues(ui);
+    switch (recalled.status) {
+    case JobStatus::NotConnected: return CliExit::NoMeter;
+    case JobStatus::Recording: return CliExit::MeterRecording;
+    case JobStatus::Aborted: messageOut(QStringLiteral("the port failed during the transfer")); return CliExit::ExchangeFailed;
+    case JobStatus::Failed:
+    case JobStatus::Declined: messageOut(QStringLiteral("the meter did not send its stored values")); return CliExit::ExchangeFailed;
+    case JobStatus::Done: break;
     }
-    if (out.memory.size() < StoredValues::MemorySize) {
-        messageOut(QStringLiteral("the meter did not send its stored values"));
-        return CliExit::ExchangeFailed;
-    }
+    const SingleValuesRecall::Outcome &out = recalled.value;
     if (!capturePath.isEmpty())
         return writeCaptureFile(capturePath, ui.rows) ? CliExit::Success : CliExit::FileError;
     for (int i = 0; i < out.readings.size(); ++i)

@@ -34,29 +34,18 @@ private:
     std::function<void(const QString &)> m_out;
 };
 
-// The pieces an operation needs: the window without a screen and the operations over both ports.
-struct SetupSession {
-    QuietSetupUi ui;
-    LoggerSetup setup;
-    SetupSession(CliLink &cli, std::function<void(const QString &)> out)
-        : ui(std::move(out)),
-          setup(cli.state(), cli.link().port(), cli.clock(), cli.mainTimer(), ui,
-                [] { QCoreApplication::processEvents(); })
-    {
-    }
-};
 } // namespace
 
 int runInfo(CliLink &cli, const SetupCliOptions &o, const std::function<bool(const QString &)> &writeLine,
             const std::function<void(const QString &)> &messageOut)
 {
-    SetupSession s(cli, messageOut);
-    s.setup.setMemoryTestEnabled(o.memoryTest);
-    if (!s.setup.Button4Click()) {
+    QuietSetupUi ui(messageOut);
+    const auto read = cli.meter().readLoggerInformation(ui, o.memoryTest);
+    if (!read.ok()) {
         messageOut(QStringLiteral("the meter did not answer the information read"));
         return CliExit::ExchangeFailed;
     }
-    const LoggerSetup::Info &i = s.setup.info();
+    const LoggerSetup::Info &i = read.value;
     auto h = [&](const QByteArray &b, int k) { return hex2(quint8(b.at(k))); };
     const QByteArray &t = i.meterTime;
     QStringList lines{
@@ -77,8 +66,8 @@ int runInfo(CliLink &cli, const SetupCliOptions &o, const std::function<bool(con
 
 int runSetClock(CliLink &cli, const std::function<void(const QString &)> &messageOut)
 {
-    SetupSession s(cli, messageOut);
-    return s.setup.Button1Click() ? CliExit::Success : CliExit::ExchangeFailed;
+    QuietSetupUi ui(messageOut);
+    return cli.meter().setClock(ui).ok() ? CliExit::Success : CliExit::ExchangeFailed;
 }
 
 int runSetInterval(CliLink &cli, const SetupCliOptions &o, const std::function<void(const QString &)> &messageOut)
@@ -88,10 +77,10 @@ int runSetInterval(CliLink &cli, const SetupCliOptions &o, const std::function<v
         messageOut(QStringLiteral("Invalid Input"));
         return CliExit::Usage;
     }
-    SetupSession s(cli, messageOut);
-    s.ui.minutes = parts[0];
-    s.ui.seconds = parts[1];
-    return s.setup.Button2Click() ? CliExit::Success : CliExit::ExchangeFailed;
+    QuietSetupUi ui(messageOut);
+    ui.minutes = parts[0];
+    ui.seconds = parts[1];
+    return cli.meter().setRecordingInterval(ui).ok() ? CliExit::Success : CliExit::ExchangeFailed;
 }
 
 int runErase(CliLink &cli, bool yes, const std::function<void(const QString &)> &messageOut)
@@ -100,9 +89,10 @@ int runErase(CliLink &cli, bool yes, const std::function<void(const QString &)> 
         messageOut(QStringLiteral("erase removes every data set in the meter; give --yes to go ahead"));
         return CliExit::Usage;
     }
-    switch (eraseMemoryFromMenu(cli.state(), cli.link(), messageOut, [](const QString &) { return true; })) {
-    case MenuErase::Refused: return CliExit::MeterRecording;
-    case MenuErase::Echoed: messageOut(QStringLiteral("Memory erased")); return CliExit::Success;
+    const MeterResult<> erased = cli.meter().eraseMemory([](const QString &) { return true; });
+    switch (erased.status) {
+    case JobStatus::Recording: messageOut(erased.message); return CliExit::MeterRecording;
+    case JobStatus::Done: messageOut(QStringLiteral("Memory erased")); return CliExit::Success;
     default: messageOut(QStringLiteral("the meter did not echo the erase command")); return CliExit::ExchangeFailed;
     }
 }

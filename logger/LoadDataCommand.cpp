@@ -35,12 +35,12 @@ MemoryDownload::Outcome MemoryDownload::LoadData1Click()
 {
     Outcome out;
     if (!m_state.Connected) {
-        m_ui.message(LoadStr(96));
+        say(LoadStr(96));
         out.kind = Outcome::NotConnected;
         return out;
     }
     if (m_state.MeterRecording) {
-        m_ui.message(LoadStr(97));
+        say(LoadStr(97));
         out.kind = Outcome::Recording;
         return out;
     }
@@ -62,7 +62,7 @@ MemoryDownload::Outcome MemoryDownload::LoadData1Click()
                 m_ui.setDownloadUnsaved();
                 break;
             } else if (code == LoadResult::TooManySets || code == LoadResult::NoDataSet) {
-                m_ui.message(resultMessage(code));
+                say(resultMessage(code));
                 break;
             } else if (code == LoadResult::DamagedSet) {
                 answer = m_ui.confirm(dataErrorText(), {B::Ok, B::Cancel, B::Retry});
@@ -75,7 +75,7 @@ MemoryDownload::Outcome MemoryDownload::LoadData1Click()
                 // The header cut drops the damaged set and every one after it from the meter:
                 // only once the memory as it came is safe on disk.
                 if (!m_copyKept) {
-                    m_ui.message(repairWithheldText());
+                    say(repairWithheldText());
                     out.repair = Outcome::Repair::Withheld;
                 } else {
                     out.repairWritesEchoed = RepairMemoryHeader();
@@ -88,7 +88,7 @@ MemoryDownload::Outcome MemoryDownload::LoadData1Click()
     } catch (const WorkingCopyFolderError &e) {
         out.kind = Outcome::FolderError;
         out.errorText = e.folder();
-        m_ui.message(e.folder());
+        say(e.folder());
     } catch (const SilentAbort &) {
         out.kind = Outcome::Aborted;
     } catch (const PortError &) {

@@ -42,13 +42,13 @@ bool LoggerSetup::ReadLoggerInfo()
         return false;
     const QByteArray version = m_comm2.read(9);
     m_info.versionHundredths = quint8(version.at(8));
-    m_ui.setLabel(L::Version, QLocale().toString(m_info.versionHundredths * 0.01, 'f', 2));
+    m_ui->setLabel(L::Version, QLocale().toString(m_info.versionHundredths * 0.01, 'f', 2));
 
     m_comm2.write(SetupFrames::Time);
     if (waitBytes(8, ReplyLimitMs, true) != 8)
         return false;
     m_info.meterTime = m_comm2.read(8);
-    m_ui.setLabel(L::MeterTime, meterTimeText(m_info.meterTime, m_state.DateSeparator, m_state.DateOrder));
+    m_ui->setLabel(L::MeterTime, meterTimeText(m_info.meterTime, m_state.DateSeparator, m_state.DateOrder));
 
     if (!SendSetupCommand(SetupFrames::FirstBlock))
         return false;
@@ -64,8 +64,8 @@ bool LoggerSetup::ReadLoggerInfo()
     auto b = [&](int i) { return int(quint8(block.at(i))); };
     m_info.header = block.left(64);
     m_info.dataSets = b(9) * 256 + b(10);
-    m_ui.setLabel(L::DataSets, QString::number(m_info.dataSets));
-    m_ui.setLabel(L::Interval, hex2(quint8(b(14))) + QLatin1Char(':') + hex2(quint8(b(15))) + QStringLiteral("(mm:ss)"));
+    m_ui->setLabel(L::DataSets, QString::number(m_info.dataSets));
+    m_ui->setLabel(L::Interval, hex2(quint8(b(14))) + QLatin1Char(':') + hex2(quint8(b(15))) + QStringLiteral("(mm:ss)"));
 
     m_comm2.write(SetupFrames::EndBlocks);
     BusyWait(m_clock, 100);
@@ -73,14 +73,14 @@ bool LoggerSetup::ReadLoggerInfo()
 
     m_info.endPointer = b(11) * 65536 + b(12) * 256 + b(13);
     m_info.valuesAvailable = std::max(0, (MemoryTop - m_info.endPointer) / 2);
-    m_ui.setLabel(L::MemoryAvailable, QString::number(m_info.valuesAvailable));
+    m_ui->setLabel(L::MemoryAvailable, QString::number(m_info.valuesAvailable));
 
     if (!m_memTestEnabled)
         return true;
     BusyWait(m_clock, 1500);
     m_info.memTestRun = true;
     m_info.memTestOk = TestMemory();
-    m_ui.setLabel(L::MemTest, m_info.memTestOk ? QStringLiteral("OK") : QStringLiteral("False"));
+    m_ui->setLabel(L::MemTest, m_info.memTestOk ? QStringLiteral("OK") : QStringLiteral("False"));
     return true;
 }
 
@@ -126,7 +126,7 @@ bool LoggerSetup::testOneAddress(quint8 a)
             for (char c : *written)
                 cells << hex2(quint8(c));
             cells << QTime(0, 0).addMSecs(int(ms)).toString(QStringLiteral("hh:mm:ss.zzz"));
-            m_ui.memTestReply(cells);
+            m_ui->memTestReply(cells);
             ok = replyHolds(written, writeFrame, SetupFrames::TestByte)
                  && replyHolds(memoryByteReply(readFrame, ms), readFrame, SetupFrames::TestByte);
         }
@@ -138,7 +138,7 @@ bool LoggerSetup::testOneAddress(quint8 a)
 
     if (!restoreByte(a, original)) {
         m_info.unrestoredAddresses << (int(a) << 8);
-        m_ui.message(unrestoredText(int(a) << 8));
+        say(unrestoredText(int(a) << 8));
     }
     if (portFailure)
         std::rethrow_exception(portFailure);
@@ -171,7 +171,7 @@ QString LoggerSetup::unrestoredText(int address)
 
 bool LoggerSetup::TestMemory()
 {
-    m_ui.memTestReset();
+    m_ui->memTestReset();
     for (quint8 a : SetupFrames::TestAddresses)
         if (!testOneAddress(a))
             return false;
@@ -182,8 +182,8 @@ bool LoggerSetup::Button4Click()
 {
     using L = SetupUi::Label;
     for (L l : {L::MemoryAvailable, L::MeterTime, L::Interval, L::DataSets})
-        m_ui.setLabel(l, QString());
-    m_ui.setBusyCursor(true);
+        m_ui->setLabel(l, QString());
+    m_ui->setBusyCursor(true);
     bool ok = false;
     try {
         if (SwitchToSetupPort()) {
@@ -195,7 +195,7 @@ bool LoggerSetup::Button4Click()
     } catch (const PortError &) {
         ok = false;
     }
-    m_ui.setBusyCursor(false);
+    m_ui->setBusyCursor(false);
     RestoreMainPort();
     return ok;
 }
@@ -203,8 +203,8 @@ bool LoggerSetup::Button4Click()
 bool LoggerSetup::Button5Click()
 {
     using L = SetupUi::Label;
-    m_ui.showInfo(QStringLiteral("開始設定電表時間"));
-    m_ui.setBusyCursor(true);
+    m_ui->showInfo(QStringLiteral("開始設定電表時間"));
+    m_ui->setBusyCursor(true);
     bool ok = false;
     try {
         ok = [&] {
@@ -215,8 +215,8 @@ bool LoggerSetup::Button5Click()
             if (!setClock())
                 return false;
 
-            m_ui.setInfoText(QStringLiteral("設定記錄間隔"));
-            const auto interval = parseInterval(m_ui.intervalMinutes(), m_ui.intervalSeconds());
+            m_ui->setInfoText(QStringLiteral("設定記錄間隔"));
+            const auto interval = parseInterval(m_ui->intervalMinutes(), m_ui->intervalSeconds());
             if (!interval)
                 return false;
             BusyWait(m_clock, 100);
@@ -225,16 +225,16 @@ bool LoggerSetup::Button5Click()
             if (!SendSetupCommand(intervalFrame(*interval)))
                 return false;
 
-            m_ui.setInfoText(QStringLiteral("清除記憶體"));
+            m_ui->setInfoText(QStringLiteral("清除記憶體"));
             BusyWait(m_clock, 100);
             purgeBoth();
             BusyWait(m_clock, 100);
             m_comm2.write(SetupFrames::Erase);
             BusyWait(m_clock, 2500);
 
-            m_ui.setInfoText(QStringLiteral("開始測試記憶體"));
+            m_ui->setInfoText(QStringLiteral("開始測試記憶體"));
             for (L l : {L::MemoryAvailable, L::MeterTime, L::Interval, L::DataSets})
-                m_ui.setLabel(l, QString());
+                m_ui->setLabel(l, QString());
             BusyWait(m_clock, 100);
             purgeBoth();
             BusyWait(m_clock, 100);
@@ -245,11 +245,11 @@ bool LoggerSetup::Button5Click()
     } catch (const PortError &) {
         ok = false;
     }
-    m_ui.setInfoText(QStringLiteral("Preparing to load ....."));
-    m_ui.closeInfo();
-    m_ui.setBusyCursor(false);
+    m_ui->setInfoText(QStringLiteral("Preparing to load ....."));
+    m_ui->closeInfo();
+    m_ui->setBusyCursor(false);
     if (!ok)
-        m_ui.message(QStringLiteral("設定失敗"));
+        say(QStringLiteral("設定失敗"));
     BusyWait(m_clock, 100);
     quietly([&] {
         if (m_comm2.isOpen())

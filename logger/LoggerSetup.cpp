@@ -2,7 +2,6 @@
 
 #include "logger/SetupFrames.h"
 #include "link/PortLease.h"
-#include "link/TComPort.h"
 
 #include "app/TDateTime.h"
 
@@ -18,34 +17,20 @@ constexpr int SwitchAttempts = 3;
 constexpr int SendAttempts = 3;
 } // namespace
 
-namespace {
-// Comm2: no modem lines; an error ends the exchange in progress silently and the operation counts
-// as failed. Each operation points it at Comm1's device before opening it.
-std::unique_ptr<SerialPort> makeSetupPort()
-{
-    auto port = std::make_unique<TComPort>();
-    port->setModemLines(false);
-    port->setDeviceName(QStringLiteral("COM1"));
-    port->setErrorHandler([](const PortError &) { return SerialPort::ErrorAction::Abort; });
-    return port;
-}
-} // namespace
-
-LoggerSetup::LoggerSetup(LinkState &state, SerialPort &comm1, Clock &clock, Timer &mainTimer, SetupUi &ui,
-                         std::function<void()> processEvents)
-    : m_ownComm2(makeSetupPort()), m_state(state), m_comm1(comm1), m_comm2(*m_ownComm2), m_clock(clock),
-      m_timer(mainTimer), m_ui(ui), m_processEvents(std::move(processEvents))
-{
-}
-
 LoggerSetup::LoggerSetup(LinkState &state, SerialPort &comm1, SerialPort &comm2, Clock &clock, Timer &mainTimer,
                          SetupUi &ui, std::function<void()> processEvents)
-    : m_state(state), m_comm1(comm1), m_comm2(comm2), m_clock(clock), m_timer(mainTimer), m_ui(ui),
+    : m_state(state), m_comm1(comm1), m_comm2(comm2), m_clock(clock), m_timer(mainTimer), m_ui(&ui),
       m_processEvents(std::move(processEvents))
 {
 }
 
 LoggerSetup::~LoggerSetup() = default;
+
+void LoggerSetup::say(const QString &text)
+{
+    m_lastMessage = text;
+    m_ui->message(text);
+}
 
 void LoggerSetup::checkOverlap()
 {
@@ -162,7 +147,7 @@ bool LoggerSetup::setClock()
 bool LoggerSetup::runSetupOperation(const std::function<bool()> &operation,
                                     const std::function<QString(bool ok)> &message)
 {
-    m_ui.setBusyCursor(true);
+    m_ui->setBusyCursor(true);
     bool ok = false;
     try {
         if (SwitchToSetupPort()) {
@@ -174,8 +159,8 @@ bool LoggerSetup::runSetupOperation(const std::function<bool()> &operation,
     } catch (const PortError &) {
         ok = false;
     }
-    m_ui.setBusyCursor(false);
-    m_ui.message(message(ok));
+    m_ui->setBusyCursor(false);
+    say(message(ok));
     RestoreMainPort();
     return ok;
 }
@@ -192,9 +177,9 @@ bool LoggerSetup::Button1Click()
 
 bool LoggerSetup::Button2Click()
 {
-    const auto interval = parseInterval(m_ui.intervalMinutes(), m_ui.intervalSeconds());
+    const auto interval = parseInterval(m_ui->intervalMinutes(), m_ui->intervalSeconds());
     if (!interval) {
-        m_ui.message(QStringLiteral("Invalid Input"));
+        say(QStringLiteral("Invalid Input"));
         return false;
     }
     return runSetupOperation(

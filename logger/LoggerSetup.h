@@ -30,11 +30,8 @@ public:
         QList<int> unrestoredAddresses;
     };
 
-    // With its own set-up port Comm2, which takes over the device of comm1 for each operation.
+    // comm2: the set-up port, which takes over the device of comm1 for each operation.
     // processEvents runs while waiting for the busy flags.
-    LoggerSetup(LinkState &state, SerialPort &comm1, Clock &clock, Timer &mainTimer, SetupUi &ui,
-                std::function<void()> processEvents = {});
-    // With the given port as Comm2 (a test port).
     LoggerSetup(LinkState &state, SerialPort &comm1, SerialPort &comm2, Clock &clock, Timer &mainTimer,
                 SetupUi &ui, std::function<void()> processEvents = {});
     ~LoggerSetup();
@@ -59,6 +56,14 @@ public:
     static QString unrestoredText(int address);
 
     const Info &info() const { return m_info; }
+    // The last message an operation showed.
+    const QString &lastMessage() const { return m_lastMessage; }
+    // The screen of the operations from now on; the last message is forgotten.
+    void setUi(SetupUi &ui)
+    {
+        m_ui = &ui;
+        m_lastMessage.clear();
+    }
     // Whether ReadLoggerInfo ends with the memory test (on unless switched off).
     void setMemoryTestEnabled(bool on) { m_memTestEnabled = on; }
     // Comm1 and Comm2 were found open together at some point (never expected).
@@ -79,16 +84,17 @@ private:
     // Purge, write a memory frame, wait up to 1.5 s for 9 bytes; the 9 bytes, or nullopt.
     std::optional<QByteArray> memoryByteReply(const QByteArray &frame, quint32 &elapsedMs);
     void checkOverlap();
+    void say(const QString &text);
 
-    std::unique_ptr<SerialPort> m_ownComm2; // Comm2 when none is given
     LinkState &m_state;
     SerialPort &m_comm1;
     SerialPort &m_comm2;
     Clock &m_clock;
     Timer &m_timer;
-    SetupUi &m_ui;
+    SetupUi *m_ui;
     std::function<void()> m_processEvents;
     Info m_info;
+    QString m_lastMessage;
     QByteArray m_lastClockFrame;
     bool m_overlap = false;
     bool m_lent = false; // the port is lent to the set-up (Comm2) until RestoreMainPort

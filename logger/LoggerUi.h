@@ -36,4 +36,8 @@ public:
     virtual void dataSetsLoaded() = 0;
     // Set the mark that the data-set graph window asks about when it closes.
     virtual void setDownloadUnsaved() = 0;
+    // Called after every completed transfer, once the working copy has been written (argument:
+    // whether that write succeeded) and before the parse's result is acted on; returns whether the
+    // memory that came over the wire is now kept safely. A repair runs only on a kept memory.
+    virtual bool keepMemory(bool copyWritten) { return copyWritten; }
 };

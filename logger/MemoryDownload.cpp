@@ -28,6 +28,12 @@ int MemoryDownload::waitForBytes(int n, quint32 ms)
     return ::waitForBytes(m_port, m_clock, n, ms, m_waits == Waits::Fixed);
 }
 
+void MemoryDownload::say(const QString &text)
+{
+    m_lastMessage = text;
+    m_ui.message(text);
+}
+
 void MemoryDownload::writeLoggerFrame(char command)
 {
     m_state.LoggerFrame[1] = command;
@@ -136,10 +142,7 @@ LoadResult MemoryDownload::LoadMemory()
         throw;
     }
     m_copyWritten = writeWorkingCopy(m_image, workingCopyPath(m_workingCopyFolder));
-    if (m_keepMemory)
-        m_copyKept = m_keepMemory(m_copyWritten);
-    else
-        m_copyKept = m_copyWritten;
+    m_copyKept = m_ui.keepMemory(m_copyWritten);
     code = loadResultOf(ParseMemoryImage(m_image, m_store, m_clock.now()));
     if (code == LoadResult::Loaded)
         m_ui.dataSetsLoaded();
@@ -166,8 +169,8 @@ int MemoryDownload::RepairMemoryHeader()
         if (SendLoggerCommand())
             ++echoed;
         else
-            m_ui.message(QStringLiteral("Fixing error failed !"));
+            say(QStringLiteral("Fixing error failed !"));
     }
-    m_ui.message(QStringLiteral("Please power off and power on meter before recording data or loading again!"));
+    say(QStringLiteral("Please power off and power on meter before recording data or loading again!"));
     return echoed;
 }

@@ -60,11 +60,6 @@ public:
 
     void setReceiveHandler(SerialPort::RxHandler handler) { m_receiveHandler = std::move(handler); }
     void setWaits(Waits waits) { m_waits = waits; }
-    // Called after every completed transfer, once the working copy has been written (argument:
-    // whether that write succeeded) and before the parse's result is acted on; returns whether the
-    // memory that came over the wire is now kept safely. Without it, kept means the working copy
-    // was written. A repair runs only on a kept memory.
-    void setMemoryKeeper(std::function<bool(bool copyWritten)> keeper) { m_keepMemory = std::move(keeper); }
     Waits waits() const { return m_waits; }
     // Folder of the working copy (see workingCopyFolder()).
     void setWorkingCopyFolder(const QString &folder) { m_workingCopyFolder = folder; }
@@ -95,6 +90,9 @@ public:
     static QString resultMessage(LoadResult code);
     static QString dataErrorText();
 
+    // The last message the command showed.
+    const QString &lastMessage() const { return m_lastMessage; }
+
     // Diagnostics of the last transfer.
     int blocksRejected() const { return m_rejected; }
     int bytesReceived() const { return m_received; }
@@ -103,6 +101,7 @@ private:
     // Waits up to ms for at least n bytes (Replies), or exactly ms (Fixed); the bytes waiting then.
     int waitForBytes(int n, quint32 ms);
     void writeLoggerFrame(char command);
+    void say(const QString &text);
 
     LinkState &m_state;
     SerialPort &m_port;
@@ -115,9 +114,9 @@ private:
     SerialPort::RxHandler m_receiveHandler;
     QString m_workingCopyFolder;
     Waits m_waits = Waits::Replies;
-    std::function<bool(bool)> m_keepMemory;
     bool m_copyWritten = false;
     bool m_copyKept = false;
+    QString m_lastMessage;
     int m_rejected = 0;
     int m_received = 0;
     PortLease *m_lease = nullptr; // the command's hold on the port while LoadData1Click runs

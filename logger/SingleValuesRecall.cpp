@@ -18,6 +18,12 @@ SingleValuesRecall::SingleValuesRecall(LinkState &state, SerialPort &comm1, Cloc
 {
 }
 
+void SingleValuesRecall::say(const QString &text)
+{
+    m_lastMessage = text;
+    m_ui.message(text);
+}
+
 void SingleValuesRecall::PrepareRecallLink(PortLease &lease)
 {
     m_ui.setBusyCursor(true);
@@ -87,12 +93,12 @@ SingleValuesRecall::Outcome SingleValuesRecall::RECALL1Click()
     m_ui.clearRows();
     BusyWait(m_clock, 100);
     if (!m_state.Connected) {
-        m_ui.message(LoadStr(103));
+        say(LoadStr(103));
         out.kind = Outcome::NotConnected;
         return out;
     }
     if (m_state.MeterRecording) {
-        m_ui.message(messageText("RecallWhileRecording"));
+        say(messageText("RecallWhileRecording"));
         out.kind = Outcome::Recording;
         return out;
     }

@@ -39,10 +39,13 @@ public:
     QByteArray ReadSingleValues();
 
     int blocksRejected() const { return m_rejected; }
+    // The last message the command showed.
+    const QString &lastMessage() const { return m_lastMessage; }
 
 private:
     // The port taken from the live link, the transfer, the rows, the port handed back.
     void runTransfer(Outcome &out);
+    void say(const QString &text);
 
     LinkState &m_state;
     SerialPort &m_port;
@@ -51,5 +54,6 @@ private:
     RecallUi &m_ui;
     std::function<void()> m_processEvents;
     SerialPort::RxHandler m_receiveHandler;
+    QString m_lastMessage;
     int m_rejected = 0;
 };

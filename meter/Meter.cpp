@@ -1,6 +1,8 @@
 #include "meter/Meter.h"
 
 #include "link/PortList.h"
+#include "link/TComPort.h"
+#include "logger/Calibration.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -34,20 +36,44 @@ private:
     Meter &m_s;
 };
 
-Meter::Meter(std::unique_ptr<Clock> clock, std::function<void(const QString &)> exceptionSink,
-                           QObject *parent)
-    : QObject(parent), m_relay(std::make_unique<Relay>(*this)), m_clock(std::move(clock)), m_mainTimer(100, [this] {
-          try {
-              m_link.MainTimerTimer();
-          } catch (const SilentAbort &) {
-          }
-      }),
-      m_link(m_state, m_port, *m_clock, m_mainTimer, *m_relay, &Meter::processEvents,
+namespace {
+// The set-up's port: no modem lines; an error ends the exchange in progress silently and the
+// operation counts as failed. Each operation points it at the live port's device before opening it.
+std::unique_ptr<SerialPort> makeSetupPort()
+{
+    auto port = std::make_unique<TComPort>();
+    port->setModemLines(false);
+    port->setDeviceName(QStringLiteral("COM1"));
+    port->setErrorHandler([](const PortError &) { return SerialPort::ErrorAction::Abort; });
+    return port;
+}
+} // namespace
+
+Meter::Meter(std::unique_ptr<Clock> clock, std::function<void(const QString &)> exceptionSink, QObject *parent)
+    : QObject(parent), m_ownClock(std::move(clock)), m_ownPort(std::make_unique<TComPort>()),
+      m_ownSetupPort(makeSetupPort()), m_ownTimer(std::make_unique<QtTimer>(100, [this] { watchdogTick(); })),
+      m_clock(*m_ownClock), m_port(*m_ownPort), m_setupPort(m_ownSetupPort.get()), m_timer(*m_ownTimer),
+      m_relay(std::make_unique<Relay>(*this)),
+      m_link(m_state, m_port, m_clock, m_timer, *m_relay, &Meter::processEvents,
              [this](const QByteArray &frame) { acceptFrame(frame); })
 {
-    m_port.setModemLines(true);
+    m_ownPort->setModemLines(true);
+    m_ownPort->setExceptionSink(std::move(exceptionSink));
     m_port.setErrorHandler([](const PortError &) { return SerialPort::ErrorAction::Abort; });
-    m_port.setExceptionSink(std::move(exceptionSink));
+    watchLoans();
+}
+
+Meter::Meter(const Pieces &pieces, QObject *parent)
+    : QObject(parent), m_clock(pieces.clock), m_port(pieces.port), m_setupPort(&pieces.setupPort),
+      m_timer(pieces.watchdog), m_relay(std::make_unique<Relay>(*this)),
+      m_link(m_state, m_port, m_clock, m_timer, *m_relay, &Meter::processEvents,
+             [this](const QByteArray &frame) { acceptFrame(frame); })
+{
+    watchLoans();
+}
+
+void Meter::watchLoans()
+{
     connect(&m_state.Loans, &PortLoans::lent, this, [this](const QString &reason) {
         m_paused = true;
         setStatus({LinkStatus::State::Paused, reason});
@@ -58,9 +84,18 @@ Meter::Meter(std::unique_ptr<Clock> clock, std::function<void(const QString &)> 
     });
 }
 
+void Meter::watchdogTick()
+{
+    try {
+        m_link.MainTimerTimer();
+    } catch (const SilentAbort &) {
+    }
+}
+
 Meter::~Meter()
 {
-    m_mainTimer.setEnabled(false);
+    m_calibration.reset();
+    m_timer.setEnabled(false);
     m_port.setRxHandler({});
     m_state.Loans.disconnect(this);
 }
@@ -80,10 +115,7 @@ void Meter::start()
 
 bool Meter::connectMeter(const QString &portPath, int waitMs)
 {
-    PortList &list = ports();
-    list.entries = portPath.isEmpty() ? listPorts() : QStringList{portPath};
-    list.select(0);
-    m_link.selectDevice();
+    usePorts(portPath.isEmpty() ? listPorts() : QStringList{portPath});
     start();
     if (!m_state.Connected)
         return false;
@@ -92,6 +124,14 @@ bool Meter::connectMeter(const QString &portPath, int waitMs)
     while (m_link.decodedFrames() == 0 && t.elapsed() < waitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return m_state.Connected && m_link.decodedFrames() > 0;
+}
+
+void Meter::usePorts(const QStringList &entries)
+{
+    PortList &list = ports();
+    list.entries = entries;
+    list.select(0);
+    m_link.selectDevice();
 }
 
 void Meter::choosePort(int index)
@@ -109,14 +149,14 @@ void Meter::refreshPorts(const QStringList &present)
 
 void Meter::close()
 {
-    m_mainTimer.setEnabled(false);
+    m_timer.setEnabled(false);
     m_port.setRxHandler({});
     quietly([&] { m_port.close(); });
 }
 
 void Meter::acceptFrame(const QByteArray &frame)
 {
-    const LiveReading r = LiveReading::decode(frame, m_clock->now());
+    const LiveReading r = LiveReading::decode(frame, m_clock.now());
     m_state.MeterRecording = r.recording;
     emit reading(r);
 }
@@ -134,4 +174,142 @@ void Meter::setStatus(const LinkStatus &status)
         return;
     m_status = status;
     emit linkStatusChanged(m_status);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Jobs.
+
+MeterResult<> Meter::pressKey(char command)
+{
+    MeterResult<> r;
+    const auto echoed = quietly([&] { return m_link.SendCommand(command); });
+    if (!echoed)
+        r.status = JobStatus::Aborted;
+    else if (!*echoed)
+        r.status = JobStatus::Failed;
+    return r;
+}
+
+void Meter::sendKey(char command)
+{
+    quietly([&] { m_link.SendPlain(command); });
+}
+
+MeterResult<MemoryDownload::Outcome> Meter::download(LoggerUi &ui, const QString &workingCopyFolder,
+                                                     MemoryDownload::Waits waits)
+{
+    MemoryDownload job(m_state, m_port, m_clock, m_timer, m_store, m_image, ui, &Meter::processEvents);
+    job.setReceiveHandler(m_link.receiveHandler());
+    job.setWaits(waits);
+    job.setWorkingCopyFolder(workingCopyFolder);
+    MeterResult<MemoryDownload::Outcome> r;
+    r.value = job.LoadData1Click();
+    r.message = job.lastMessage();
+    using Kind = MemoryDownload::Outcome::Kind;
+    switch (r.value.kind) {
+    case Kind::NotConnected: r.status = JobStatus::NotConnected; break;
+    case Kind::Recording: r.status = JobStatus::Recording; break;
+    case Kind::Aborted: r.status = JobStatus::Aborted; break;
+    case Kind::FolderError: r.status = JobStatus::Failed; break;
+    case Kind::Finished:
+        r.status = r.value.lastCode == LoadResult::Loaded ? JobStatus::Done : JobStatus::Failed;
+        break;
+    }
+    return r;
+}
+
+MeterResult<SingleValuesRecall::Outcome> Meter::readStoredValues(RecallUi &ui)
+{
+    SingleValuesRecall job(m_state, m_port, m_clock, m_timer, ui, &Meter::processEvents);
+    job.setReceiveHandler(m_link.receiveHandler());
+    MeterResult<SingleValuesRecall::Outcome> r;
+    r.value = job.RECALL1Click();
+    r.message = job.lastMessage();
+    using Kind = SingleValuesRecall::Outcome::Kind;
+    switch (r.value.kind) {
+    case Kind::NotConnected: r.status = JobStatus::NotConnected; break;
+    case Kind::Recording: r.status = JobStatus::Recording; break;
+    case Kind::Aborted: r.status = JobStatus::Aborted; break;
+    case Kind::Finished:
+        r.status = r.value.memory.size() < StoredValues::MemorySize ? JobStatus::Failed : JobStatus::Done;
+        break;
+    }
+    return r;
+}
+
+MeterResult<> Meter::eraseMemory(const std::function<bool(const QString &)> &confirm)
+{
+    MeterResult<> r;
+    const auto keep = [&](const QString &text) { r.message = text; };
+    switch (eraseMemoryFromMenu(m_state, m_link, keep, confirm)) {
+    case MenuErase::Refused: r.status = JobStatus::Recording; break;
+    case MenuErase::Declined: r.status = JobStatus::Declined; break;
+    case MenuErase::Echoed: r.status = JobStatus::Done; break;
+    case MenuErase::NotEchoed: r.status = JobStatus::Failed; break;
+    }
+    return r;
+}
+
+LoggerSetup &Meter::loggerSetup(SetupUi &ui)
+{
+    if (!m_setup)
+        m_setup = std::make_unique<LoggerSetup>(m_state, m_port, *m_setupPort, m_clock, m_timer, ui,
+                                                &Meter::processEvents);
+    m_setup->setUi(ui);
+    return *m_setup;
+}
+
+MeterResult<> Meter::setupResult(bool ok) const
+{
+    return {ok ? JobStatus::Done : JobStatus::Failed, m_setup->lastMessage(), {}};
+}
+
+MeterResult<> Meter::setClock(SetupUi &ui)
+{
+    return setupResult(loggerSetup(ui).Button1Click());
+}
+
+MeterResult<> Meter::setRecordingInterval(SetupUi &ui)
+{
+    return setupResult(loggerSetup(ui).Button2Click());
+}
+
+MeterResult<> Meter::eraseLogger(SetupUi &ui)
+{
+    return setupResult(loggerSetup(ui).Button3Click());
+}
+
+MeterResult<LoggerSetup::Info> Meter::readLoggerInformation(SetupUi &ui, bool memoryTest)
+{
+    LoggerSetup &setup = loggerSetup(ui);
+    setup.setMemoryTestEnabled(memoryTest);
+    const MeterResult<> r = setupResult(setup.Button4Click());
+    return {r.status, r.message, setup.info()};
+}
+
+MeterResult<> Meter::initialiseLogger(SetupUi &ui)
+{
+    return setupResult(loggerSetup(ui).Button5Click());
+}
+
+void Meter::beginCalibration()
+{
+    if (!m_calibration)
+        m_calibration = std::make_unique<CalibrationHold>(m_state, m_timer, m_clock, &Meter::processEvents);
+}
+
+MeterResult<> Meter::calibrate(const QString &hiText, const QString &loText)
+{
+    MeterResult<> r;
+    const auto error = quietly([&] { return sendCalibration(m_port, hiText, loText); });
+    if (!error)
+        r.status = JobStatus::Aborted;
+    else if (!error->isEmpty())
+        r = {JobStatus::Failed, *error, {}};
+    return r;
+}
+
+void Meter::endCalibration()
+{
+    m_calibration.reset();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The meter, without a window: the serial port, the clock, the link state and its watchdog, the
-// logger commands' pieces and the data set store. Each valid live frame is decoded here once and
-// goes out as a LiveReading; the link's state goes out as a LinkStatus. The main window, the
-// command-line tool and a monitor each hold one meter and subscribe to what they need.
+// data set store, and every exchange with the meter as a job with a domain name. Each valid live
+// frame is decoded here once and goes out as a LiveReading; the link's state goes out as a
+// LinkStatus. The main window, the command-line tool and a monitor each hold one meter, subscribe
+// to what they need and run its jobs; the port, the watchdog and the busy flags stay inside.
 #include "app/TDateTime.h"
 #include "data/DataSetStore.h"
 #include "link/Clock.h"
@@ -10,28 +11,45 @@
 #include "link/LinkState.h"
 #include "link/LiveReading.h"
 #include "link/MeterLink.h"
-#include "link/TComPort.h"
 #include "link/Timer.h"
+#include "logger/LoggerSetup.h"
+#include "logger/MemoryDownload.h"
+#include "logger/RecallUi.h"
+#include "logger/SingleValuesRecall.h"
 #include "meter/LinkStatus.h"
+#include "meter/MeterResult.h"
 
 #include <QObject>
 #include <QStringList>
 #include <memory>
 
+class CalibrationHold;
+class TComPort;
+
 class Meter : public QObject {
     Q_OBJECT
 public:
-    // exceptionSink: where an unexpected port error is reported (the window's error box, the
-    // tool's standard error).
+    // The meter on the system's serial ports. exceptionSink: where an unexpected port error is
+    // reported (the window's error box, the tool's standard error).
     explicit Meter(std::unique_ptr<Clock> clock, std::function<void(const QString &)> exceptionSink,
-                          QObject *parent = nullptr);
+                   QObject *parent = nullptr);
+    // The meter over pieces that outlive it: a simulated meter's ports, a virtual clock and a
+    // watchdog timer the caller drives.
+    struct Pieces {
+        Clock &clock;
+        SerialPort &port;
+        SerialPort &setupPort;
+        Timer &watchdog;
+    };
+    explicit Meter(const Pieces &pieces, QObject *parent = nullptr);
     ~Meter() override;
 
+    // Read-only outside the meter: the live link's state, the diagnostics, the port list.
     LinkState &state() { return m_state; }
     MeterLink &link() { return m_link; }
-    TComPort &port() { return m_port; }
-    Clock &clock() { return *m_clock; }
-    Timer &mainTimer() { return m_mainTimer; }
+    SerialPort &port() { return m_port; }
+    Clock &clock() { return m_clock; }
+    Timer &mainTimer() { return m_timer; }
     PortList &ports() { return m_link.ports(); }
     DataSetStore &store() { return m_store; }
     MemoryImage &image() { return m_image; }
@@ -43,12 +61,47 @@ public:
     // Searches the given port (or every port of the system when empty) for the meter, sets up the
     // live link and waits up to waitMs for the first valid frame. False when no meter answers.
     bool connectMeter(const QString &portPath, int waitMs = 5000);
+    // The port list: the given entries, the first one chosen.
+    void usePorts(const QStringList &entries);
     // The user chose entry index of the port list.
     void choosePort(int index);
     // The port list read afresh: the ports present now.
     void refreshPorts(const QStringList &present);
     // Stops the watchdog, detaches the receive handler and closes the port.
     void close();
+
+    // --- Jobs. Each takes the port from the live link for its time and gives it back, however it
+    // ends; the window's side of a job (progress, questions, rows) is the interface it is given.
+
+    // A key of the meter: the command character sent with the echo-checked exchange; Failed when
+    // the meter did not echo it.
+    MeterResult<> pressKey(char command);
+    // A command character written once, without waiting for an echo (the MAX/MIN key's release).
+    void sendKey(char command);
+    // The logger memory into the data set store, with the working copy in the given folder.
+    MeterResult<MemoryDownload::Outcome> download(LoggerUi &ui, const QString &workingCopyFolder,
+                                                  MemoryDownload::Waits waits = MemoryDownload::Waits::Replies);
+    // The single values stored with the meter's MEM key.
+    MeterResult<SingleValuesRecall::Outcome> readStoredValues(RecallUi &ui);
+    // Erases the logger memory on the live link, once confirm has agreed; refused while the meter
+    // records (the message says so).
+    MeterResult<> eraseMemory(const std::function<bool(const QString &question)> &confirm);
+
+    // The set-up jobs, each on the set-up's own port, which takes the device over for its time.
+    MeterResult<> setClock(SetupUi &ui);
+    MeterResult<> setRecordingInterval(SetupUi &ui);
+    MeterResult<> eraseLogger(SetupUi &ui);
+    // The logger's information, with the memory test unless memoryTest is off.
+    MeterResult<LoggerSetup::Info> readLoggerInformation(SetupUi &ui, bool memoryTest = true);
+    // The whole initialisation: clock, interval, erase, information and memory test, restart.
+    MeterResult<> initialiseLogger(SetupUi &ui);
+
+    // Calibration: from begin to end the live link is paused and the watchdog stopped, while
+    // calibrate writes the calibration frame on the live port (Failed with the conversion's
+    // message when a setting is no whole number).
+    void beginCalibration();
+    MeterResult<> calibrate(const QString &hiText, const QString &loText);
+    void endCalibration();
 
     // A valid live frame as the link cut it: decoded, noted (whether the meter records) and
     // passed on as reading.
@@ -76,18 +129,31 @@ signals:
 
 private:
     class Relay;
+    void watchdogTick();
+    void watchLoans();
     // The status the link's state gives, a pause aside.
     LinkStatus::State linkState() const;
     void setStatus(const LinkStatus &status);
+    LoggerSetup &loggerSetup(SetupUi &ui);
+    MeterResult<> setupResult(bool ok) const;
 
+    // Owned only by the meter on the system's ports.
+    std::unique_ptr<Clock> m_ownClock;
+    std::unique_ptr<TComPort> m_ownPort;
+    std::unique_ptr<SerialPort> m_ownSetupPort;
+    std::unique_ptr<Timer> m_ownTimer;
+
+    Clock &m_clock;
+    SerialPort &m_port;
+    SerialPort *m_setupPort = nullptr;
+    Timer &m_timer;
     LinkState m_state;
     std::unique_ptr<Relay> m_relay;
-    std::unique_ptr<Clock> m_clock;
-    TComPort m_port;
-    QtTimer m_mainTimer;
     MeterLink m_link;
     DataSetStore m_store;
     MemoryImage m_image;
+    std::unique_ptr<LoggerSetup> m_setup;
+    std::unique_ptr<CalibrationHold> m_calibration;
     LinkStatus m_status;
     bool m_paused = false;
 };

@@ -1,12 +1,11 @@
 // The control panel window offscreen: geometry and initial state of its elements, the keys'
 // bytes on the wire, the MAX/MIN key, moving, closing and minimising it in a workspace, and the
 // pictures it is drawn with.
-#include "link/MeterLink.h"
+#include "meter/Meter.h"
 #include "panel/ReadingDecoder.h"
 #include "panel/ui/PanelImages.h"
 #include "panel/ui/TfrmPanel.h"
 #include "support/Frames.h"
-#include "support/RecordingView.h"
 #include "support/ScriptPort.h"
 
 #include <QAbstractButton>
@@ -26,10 +25,9 @@ QByteArray frame(char command)
 struct Rig {
     VirtualClock clock;
     ScriptPort port{clock};
-    LinkState state;
     ManualTimer mainTimer{1000};
-    RecordingView view{state};
-    MeterLink link{state, port, clock, mainTimer, view, [] {}, {}};
+    Meter meter{{clock, port, port, mainTimer}};
+    LinkState &state = meter.state();
     QList<QPixmap> lcd = loadLcdImages();
     QMdiArea area;
     TfrmPanel *panel = nullptr;
@@ -50,7 +48,7 @@ struct Rig {
         };
         state.Connected = true;
         area.resize(600, 700);
-        panel = new TfrmPanel(link, state, lcd);
+        panel = new TfrmPanel(meter, lcd);
         panel->onClosed = [this] { ++closed; };
         panel->onActivated = [this] { ++activated; };
         panel->showMessage = [this](const QString &text) { messages << text; };

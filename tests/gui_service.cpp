@@ -7,6 +7,7 @@
 #include "logger/ui/RecallWindowUi.h"
 #include "tables/ui/GridView.h"
 #include "logger/ui/TfrmSetup.h"
+#include "meter/Meter.h"
 #include "sim/SimPort.h"
 #include "support/ScriptPort.h"
 #include "support/SetupRig.h"
@@ -41,7 +42,9 @@ void GuiService::calibrationLimitsAndSending()
     ScriptPort port(clock);
     port.addDevice("COM1");
     port.open();
-    TfrmCali cali(port);
+    ManualTimer timer(1000);
+    Meter meter({clock, port, port, timer});
+    TfrmCali cali(meter);
     QCOMPARE(cali.windowTitle(), QString("Calibration"));
     QCOMPARE(cali.Edit1->text(), QString("1"));
     QCOMPARE(cali.Edit2->text(), QString("1"));
@@ -64,8 +67,6 @@ void GuiService::calibrationLimitsAndSending()
     QCOMPARE(m_messages, QStringList{"'abc' is not a valid integer value"});
 
     // Cali1Click: the timer is stopped while the dialog is open and running again afterwards.
-    LinkState state;
-    ManualTimer timer(1000);
     timer.setEnabled(true);
     bool stoppedWhileOpen = false;
     QTimer::singleShot(0, [&] {
@@ -73,7 +74,7 @@ void GuiService::calibrationLimitsAndSending()
         if (auto *d = qobject_cast<TfrmCali *>(QApplication::activeModalWidget()))
             d->Button2->click();
     });
-    openCalibrationDialog(state, port, timer, nullptr);
+    openCalibrationDialog(meter, nullptr);
     QVERIFY(stoppedWhileOpen);
     QVERIFY(timer.isEnabled());
 }
@@ -131,7 +132,11 @@ void GuiService::singleValuesWindowFilledAndMadeAfresh()
 void GuiService::setupWindowReadAndRefusal()
 {
     SetupRig r;
-    auto *w = new TfrmSetup(r.state, r.comm1, r.clock, r.timer, nullptr, &r.comm2);
+    Meter meter({r.clock, r.comm1, r.comm2, r.timer});
+    meter.state().Connected = true;
+    meter.state().DateSeparator = r.state.DateSeparator;
+    meter.state().DateOrder = r.state.DateOrder;
+    auto *w = new TfrmSetup(meter);
     QPointer<TfrmSetup> guard(w);
     QCOMPARE(w->windowTitle(), QString("Data Logger Setup"));
     QCOMPARE(w->edtInt1->text(), QString("00"));

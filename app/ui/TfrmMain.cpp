@@ -111,9 +111,8 @@ TfrmMain::TfrmMain(const TfrmMainOptions &options, QWidget *parent)
 TfrmMain::~TfrmMain()
 {
     // Child windows go first: they may still reach the state and the link while closing.
-    m_meter.mainTimer().setEnabled(false);
+    m_meter.close();
     m_maxMinTimer.setEnabled(false);
-    m_meter.port().setRxHandler({});
     m_decoder.setPanel(nullptr);
     m_recorder.setTarget(nullptr);
     const auto children = m_workspace->subWindowList();
@@ -131,11 +130,8 @@ void TfrmMain::FormCreate()
     m_state.SamplingInterval = 0.2f;
     m_lcdImages = loadLcdImages();
 
-    PortList &ports = m_meter.ports();
-    ports.entries = portsPresent();
-    ports.select(0);
+    m_meter.usePorts(portsPresent());
     portListChanged();
-    m_meter.link().selectDevice();
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -213,8 +209,7 @@ bool TfrmMain::FormCloseQuery()
     }
     if (!closeChildWindows())
         return false;
-    m_meter.mainTimer().setEnabled(false);
-    quietly([&] { m_meter.port().close(); });
+    m_meter.close();
     BusyWait(m_clock, 100);
     return true;
 }
@@ -374,7 +369,7 @@ void TfrmMain::btnStopClick()
 
 void TfrmMain::createPanel()
 {
-    auto *panel = new TfrmPanel(m_meter.link(), m_state, m_lcdImages);
+    auto *panel = new TfrmPanel(m_meter, m_lcdImages);
     panel->onClosed = [this] { panelClosed(); };
     panel->onActivated = [this] { setOutputToGraphEnabled(false); };
     panel->showMessage = [this](const QString &text) {

@@ -74,7 +74,7 @@ public:
     Meter &meter() { return m_meter; }
     LinkState &state() { return m_state; }
     MeterLink &link() { return m_meter.link(); }
-    TComPort &comm1() { return m_meter.port(); }
+    SerialPort &comm1() { return m_meter.port(); }
     Timer &mainTimer() { return m_meter.mainTimer(); }
     QMdiArea *workspace() const { return m_workspace; }
     ReadingDecoder &decoder() { return m_decoder; }
@@ -187,7 +187,6 @@ private:
     QWidget *activeChild() const;
     bool openDataSetGraph();
     void showDataSet(int n);
-    ServicePieces servicePieces();
 
     void buildMenus();
     void buildPanel1();

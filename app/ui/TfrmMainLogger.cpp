@@ -7,8 +7,8 @@
 #include "graph/ui/PrepareChart.h"
 #include "graph/ui/TfrmGraph.h"
 #include "logger/DataSetDisplay.h"
-#include "logger/MemoryDownload.h"
 #include "data/MemoryImageParser.h"
+#include "logger/ui/TfrmCali.h"
 #include "logger/ui/WindowLoggerUi.h"
 #include "panel/ui/TfrmPanel.h"
 
@@ -26,11 +26,6 @@ TfrmDataCapture *TfrmMain::dataCapture() const
     return m_dataCapture;
 }
 
-ServicePieces TfrmMain::servicePieces()
-{
-    return ServicePieces{m_state, m_meter.link(), m_clock, m_meter.mainTimer(), m_workspace, this};
-}
-
 void TfrmMain::LoadData1Click()
 {
     WindowLoggerUi ui(this);
@@ -43,10 +38,7 @@ void TfrmMain::LoadData1Click()
     ui.onDownloadUnsaved = [this] { m_state.DownloadUnsaved = true; };
     if (prepareLoggerUi)
         prepareLoggerUi(ui);
-    MemoryDownload download(m_state, m_meter.port(), m_clock, m_meter.mainTimer(), m_meter.store(),
-                            m_meter.image(), ui, &Meter::processEvents);
-    download.setWorkingCopyFolder(workingCopyFolder(m_state.UserDataFolder, QCoreApplication::applicationDirPath()));
-    download.LoadData1Click();
+    m_meter.download(ui, workingCopyFolder(m_state.UserDataFolder, QCoreApplication::applicationDirPath()));
 }
 
 // The data-set graph window: one for the whole run, made on first use and restored afterwards.
@@ -81,24 +73,20 @@ void TfrmMain::showDataSet(int n)
 
 void TfrmMain::EraseMemory1Click()
 {
-    ServicePieces p = servicePieces();
-    runEraseMemory(p);
+    runEraseMemory(m_meter, this);
 }
 
 void TfrmMain::Setup1Click()
 {
-    ServicePieces p = servicePieces();
-    openSetup(p, m_setup);
+    openSetup(m_meter, m_setup, m_workspace);
 }
 
 void TfrmMain::Cali1Click()
 {
-    ServicePieces p = servicePieces();
-    openCalibration(p);
+    openCalibrationDialog(m_meter, this);
 }
 
 void TfrmMain::RECALL1Click()
 {
-    ServicePieces p = servicePieces();
-    runRecall(p, m_dataCapture);
+    runRecall(m_meter, m_dataCapture, m_workspace, this);
 }

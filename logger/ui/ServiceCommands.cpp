@@ -1,35 +1,29 @@
 #include "logger/ui/ServiceCommands.h"
 
 #include "app/ui/K352Application.h"
-#include "logger/LoggerSetup.h"
-#include "logger/ui/TfrmCali.h"
+#include "logger/ui/RecallWindowUi.h"
+#include "meter/Meter.h"
 
-#include <QCoreApplication>
 #include <QMdiArea>
 
-SingleValuesRecall::Outcome runRecall(ServicePieces &p, QPointer<TfrmDataCapture> &window)
+void runRecall(Meter &meter, QPointer<TfrmDataCapture> &window, QMdiArea *workspace, QWidget *parent)
 {
-    RecallWindowUi ui(window, p.workspace, p.parent);
-    SingleValuesRecall recall(p.state, p.link.port(), p.clock, p.mainTimer, ui,
-                              [] { QCoreApplication::processEvents(); });
-    recall.setReceiveHandler(p.link.receiveHandler());
-    return recall.RECALL1Click();
+    RecallWindowUi ui(window, workspace, parent);
+    meter.readStoredValues(ui);
 }
 
-void runEraseMemory(ServicePieces &p)
+void runEraseMemory(Meter &meter, QWidget *parent)
 {
-    QWidget *parent = p.parent;
-    eraseMemoryFromMenu(
-        p.state, p.link,
-        [parent](const QString &text) { showMessage(parent, QMessageBox::Information, QStringLiteral("Information"), text); },
-        [parent](const QString &text) {
-            return showMessage(parent, QMessageBox::Question, QStringLiteral("Confirm"), text,
-                               QMessageBox::Yes | QMessageBox::No)
-                   == QMessageBox::Yes;
-        });
+    const MeterResult<> erased = meter.eraseMemory([parent](const QString &text) {
+        return showMessage(parent, QMessageBox::Question, QStringLiteral("Confirm"), text,
+                           QMessageBox::Yes | QMessageBox::No)
+               == QMessageBox::Yes;
+    });
+    if (erased.status == JobStatus::Recording)
+        showMessage(parent, QMessageBox::Information, QStringLiteral("Information"), erased.message);
 }
 
-void openSetup(ServicePieces &p, QPointer<TfrmSetup> &window)
+void openSetup(Meter &meter, QPointer<TfrmSetup> &window, QMdiArea *workspace)
 {
     if (window) {
         QWidget *frame = window->parentWidget() ? window->parentWidget() : window.data();
@@ -37,14 +31,9 @@ void openSetup(ServicePieces &p, QPointer<TfrmSetup> &window)
         frame->raise();
         return;
     }
-    window = new TfrmSetup(p.state, p.link.port(), p.clock, p.mainTimer);
-    if (p.workspace)
-        window->addToWorkspace(p.workspace);
+    window = new TfrmSetup(meter);
+    if (workspace)
+        window->addToWorkspace(workspace);
     else
         window->show();
-}
-
-void openCalibration(ServicePieces &p)
-{
-    openCalibrationDialog(p.state, p.link.port(), p.mainTimer, p.parent);
 }

@@ -1,12 +1,10 @@
 #include "logger/ui/TfrmCali.h"
 
-#include "link/LinkState.h"
 #include "app/ui/K352Application.h"
-#include "link/SerialPort.h"
-#include "link/Timer.h"
 #include "logger/Calibration.h"
+#include "meter/Meter.h"
 
-#include <QCoreApplication>
+#include <QScopeGuard>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,9 +28,9 @@ void tieUpDown(QLineEdit *edit, QToolButton *up, QToolButton *down)
 }
 } // namespace
 
-TfrmCali::TfrmCali(SerialPort &comm1, QWidget *parent)
+TfrmCali::TfrmCali(Meter &meter, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_comm1(comm1)
+      m_meter(meter)
 {
     setObjectName(QStringLiteral("TfrmCali"));
     setWindowTitle(QStringLiteral("Calibration"));
@@ -71,16 +69,15 @@ TfrmCali::TfrmCali(SerialPort &comm1, QWidget *parent)
 
 void TfrmCali::Button1Click()
 {
-    QString error;
-    quietly([&] { error = sendCalibration(m_comm1, Edit1->text(), Edit2->text()); });
-    if (!error.isEmpty())
-        showMessage(this, QMessageBox::Critical, QStringLiteral("Error"), error);
+    const MeterResult<> sent = m_meter.calibrate(Edit1->text(), Edit2->text());
+    if (sent.status == JobStatus::Failed)
+        showMessage(this, QMessageBox::Critical, QStringLiteral("Error"), sent.message);
 }
 
-void openCalibrationDialog(LinkState &state, SerialPort &comm1, Timer &mainTimer, QWidget *parent)
+void openCalibrationDialog(Meter &meter, QWidget *parent)
 {
-    SystemClock clock;
-    CalibrationHold hold(state, mainTimer, clock, [] { QCoreApplication::processEvents(); });
-    TfrmCali dialog(comm1, parent);
+    meter.beginCalibration();
+    const auto ended = qScopeGuard([&] { meter.endCalibration(); });
+    TfrmCali dialog(meter, parent);
     dialog.exec();
 }

@@ -7,12 +7,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-class SerialPort;
+class Meter;
 
 class TfrmCali : public QDialog {
     Q_OBJECT
 public:
-    TfrmCali(SerialPort &comm1, QWidget *parent = nullptr);
+    explicit TfrmCali(Meter &meter, QWidget *parent = nullptr);
 
     QLabel *Label1 = nullptr, *Label2 = nullptr;
     QLineEdit *Edit1 = nullptr, *Edit2 = nullptr;
@@ -24,11 +24,9 @@ public:
     void Button2Click() { close(); }
 
 private:
-    SerialPort &m_comm1;
+    Meter &m_meter;
 };
 
-// Cali1Click: waits for the busy flags with events flowing, stops the main timer, shows a fresh
-// dialog modally, frees it and restarts the timer.
-struct LinkState;
-class Timer;
-void openCalibrationDialog(LinkState &state, SerialPort &comm1, Timer &mainTimer, QWidget *parent);
+// Cali1Click: the meter's calibration begun, a fresh dialog shown modally, then freed and the
+// calibration ended.
+void openCalibrationDialog(Meter &meter, QWidget *parent);

@@ -1,6 +1,7 @@
 #include "logger/ui/TfrmSetup.h"
 
 #include "app/ui/K352Application.h"
+#include "meter/Meter.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -40,14 +41,8 @@ QLineEdit *twoDigits(QWidget *parent, const char *name, const QString &text)
 }
 } // namespace
 
-TfrmSetup::TfrmSetup(LinkState &state, SerialPort &comm1, Clock &clock, Timer &mainTimer, QWidget *parent,
-                     SerialPort *comm2)
-    : QWidget(parent)
+TfrmSetup::TfrmSetup(Meter &meter, QWidget *parent) : QWidget(parent), m_meter(meter)
 {
-    const auto processEvents = [] { QCoreApplication::processEvents(); };
-    SetupUi &ui = *this;
-    m_setup = comm2 ? std::make_unique<LoggerSetup>(state, comm1, *comm2, clock, mainTimer, ui, processEvents)
-                    : std::make_unique<LoggerSetup>(state, comm1, clock, mainTimer, ui, processEvents);
     setObjectName(QStringLiteral("TfrmSetup"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Data Logger Setup"));
@@ -119,6 +114,31 @@ TfrmSetup::~TfrmSetup()
 {
     setBusyCursor(false);
     closeInfo();
+}
+
+void TfrmSetup::Button1Click()
+{
+    m_meter.setClock(*this);
+}
+
+void TfrmSetup::Button2Click()
+{
+    m_meter.setRecordingInterval(*this);
+}
+
+void TfrmSetup::Button3Click()
+{
+    m_meter.eraseLogger(*this);
+}
+
+void TfrmSetup::Button4Click()
+{
+    m_meter.readLoggerInformation(*this);
+}
+
+void TfrmSetup::Button5Click()
+{
+    m_meter.initialiseLogger(*this);
 }
 
 void TfrmSetup::addToWorkspace(QMdiArea *area)

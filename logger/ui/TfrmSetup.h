@@ -1,8 +1,7 @@
 #pragma once
 // The data logger set-up window: clock, recording interval, erase, logger information with the
-// memory test, and the whole initialisation. Every operation runs in LoggerSetup, which holds the
-// set-up port Comm2 and hands the device over from Comm1 and back.
-#include "logger/LoggerSetup.h"
+// memory test, and the whole initialisation. Every operation is a job of the meter, which hands
+// the device over to its set-up port and back.
 #include "logger/SetupUi.h"
 
 #include <QWidget>
@@ -14,13 +13,12 @@ class QLineEdit;
 class QMdiArea;
 class QPushButton;
 class QTableWidget;
+class Meter;
 
 class TfrmSetup : public QWidget, private SetupUi {
     Q_OBJECT
 public:
-    // comm2: the port the set-up uses instead of its own Comm2 (tests).
-    TfrmSetup(LinkState &state, SerialPort &comm1, Clock &clock, Timer &mainTimer, QWidget *parent = nullptr,
-              SerialPort *comm2 = nullptr);
+    explicit TfrmSetup(Meter &meter, QWidget *parent = nullptr);
     ~TfrmSetup() override;
 
     QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr, *Button4 = nullptr,
@@ -32,13 +30,11 @@ public:
            *lblMemoryAvailable = nullptr, *lblMemTest = nullptr;
     QTableWidget *Grid1 = nullptr;
 
-    LoggerSetup &setup() { return *m_setup; }
-
-    void Button1Click() { m_setup->Button1Click(); }
-    void Button2Click() { m_setup->Button2Click(); }
-    void Button3Click() { m_setup->Button3Click(); }
-    void Button4Click() { m_setup->Button4Click(); }
-    void Button5Click() { m_setup->Button5Click(); }
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
 
     void addToWorkspace(QMdiArea *area);
 
@@ -55,7 +51,7 @@ private:
     void setInfoText(const QString &text) override;
     void closeInfo() override;
 
-    std::unique_ptr<LoggerSetup> m_setup;
+    Meter &m_meter;
     QWidget *m_info = nullptr;
     QLabel *m_infoLabel = nullptr;
     bool m_busy = false;

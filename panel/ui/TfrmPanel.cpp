@@ -2,7 +2,7 @@
 #include "app/Catalogue.h"
 
 #include "app/WindowTexts.h"
-#include "link/MeterLink.h"
+#include "meter/Meter.h"
 #include "link/Protocol.h"
 #include "link/SerialPort.h"
 #include "panel/ui/PanelArtwork.h"
@@ -32,10 +32,10 @@ namespace {
 constexpr int CloseRetryMs = 10;
 }
 
-TfrmPanel::TfrmPanel(MeterLink &link, LinkState &state, const QList<QPixmap> &lcdImages, QWidget *parent)
-    : QWidget(parent), m_link(link), m_state(state), m_lcdImages(lcdImages),
+TfrmPanel::TfrmPanel(Meter &meter, const QList<QPixmap> &lcdImages, QWidget *parent)
+    : QWidget(parent), m_meter(meter), m_state(meter.state()), m_lcdImages(lcdImages),
       m_mmaTimer(MaxMinKey::TimerIntervalMs, [this] { MMATimerTimer(); }),
-      m_maxMinKey(m_mmaTimer, state, m_clock, [this](char c) { sendCommand(c); },
+      m_maxMinKey(m_mmaTimer, m_state, m_clock, [this](char c) { sendCommand(c); },
                   [this](const QString &text) { message(text); })
 {
     setObjectName(QStringLiteral("frmPanel"));
@@ -364,12 +364,12 @@ bool TfrmPanel::eventFilter(QObject *watched, QEvent *event)
 void TfrmPanel::sendCommand(char command)
 {
     // The keys send whether connected or not; a failed exchange ends without a message.
-    quietly([&] { m_link.SendCommand(command); });
+    m_meter.pressKey(command);
 }
 
 void TfrmPanel::sendPlain(char command)
 {
-    quietly([&] { m_link.SendPlain(command); });
+    m_meter.sendKey(command);
 }
 
 void TfrmPanel::message(const QString &text)

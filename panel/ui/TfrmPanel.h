@@ -14,7 +14,7 @@
 #include <QWidget>
 #include <functional>
 
-class MeterLink;
+class Meter;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -25,7 +25,7 @@ public:
     // The MAX/MIN key's tool tip, the only key with one.
     static const QString MaxMinHint;
 
-    TfrmPanel(MeterLink &link, LinkState &state, const QList<QPixmap> &lcdImages, QWidget *parent = nullptr);
+    TfrmPanel(Meter &meter, const QList<QPixmap> &lcdImages, QWidget *parent = nullptr);
     ~TfrmPanel() override;
 
     // Flags of the workspace child window that holds the panel: no title bar.
@@ -106,7 +106,7 @@ private:
     void subWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
     QWidget *moveTarget();
 
-    MeterLink &m_link;
+    Meter &m_meter;
     LinkState &m_state;
     QList<QPixmap> m_lcdImages;
     SystemClock m_clock;
