@@ -74,7 +74,8 @@ int runRecall(CliLink &cli, const QString &capturePath, const std::function<bool
     case JobStatus::Recording: return CliExit::MeterRecording;
     case JobStatus::Aborted: messageOut(QStringLiteral("the port failed during the transfer")); return CliExit::ExchangeFailed;
     case JobStatus::Failed:
-    case JobStatus::Declined: messageOut(QStringLiteral("the meter did not send its stored values")); return CliExit::ExchangeFailed;
+    case JobStatus::Declined:
+    case JobStatus::Busy: messageOut(QStringLiteral("the meter did not send its stored values")); return CliExit::ExchangeFailed;
     case JobStatus::Done: break;
     }
     const SingleValuesRecall::Outcome &out = recalled.value;

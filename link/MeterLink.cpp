@@ -97,6 +97,8 @@ void MeterLink::closeQuietly()
 
 void MeterLink::Comm1RxChar()
 {
+    if (m_held)
+        return;
     {
         FlagScope busy(m_state.RxBusy);
         int n = m_port.bytesWaiting();

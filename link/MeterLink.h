@@ -50,6 +50,10 @@ public:
     quint32 checksumFailures() const { return m_checksumFailures; }
     quint32 decodedFrames() const { return m_decoded; }
 
+    // While held, the receive handler leaves the bytes where they are: a job on another thread
+    // holds the port until it has ended, even after it has attached the handler again.
+    void setHeld(bool held) { m_held = held; }
+
     // The receive handler as attached to the port (guards against exceptions and re-entry).
     SerialPort::RxHandler receiveHandler();
     // Set the device name of Comm1 from the selected list entry.
@@ -85,6 +89,7 @@ private:
     quint32 m_candidates = 0;
     quint32 m_checksumFailures = 0;
     quint32 m_decoded = 0;
+    bool m_held = false;
     bool m_firstTick = true;
     double m_previousTick = 0;
     bool m_permissionNoticeGiven = false;

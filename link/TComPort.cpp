@@ -1,6 +1,7 @@
 #include "link/TComPort.h"
 
 #include "link/PortList.h"
+#include "link/OwnerThread.h"
 #include "link/WireLog.h"
 
 #include <QAbstractEventDispatcher>
@@ -89,6 +90,11 @@ void TComPort::setDeviceName(const QString &name)
 
 void TComPort::open()
 {
+    onThreadOf(this, [this] { openHere(); });
+}
+
+void TComPort::openHere()
+{
     if (isOpen())
         return;
     const QString path = devicePathFor(m_deviceName);
@@ -154,6 +160,11 @@ void TComPort::close()
 }
 
 void TComPort::closeDevice()
+{
+    onThreadOf(this, [this] { closeDeviceHere(); });
+}
+
+void TComPort::closeDeviceHere()
 {
     m_rearm.stop();
     if (m_notifier) {
@@ -280,10 +291,12 @@ void TComPort::purgeOutput()
 
 void TComPort::setRxHandler(RxHandler handler)
 {
-    m_rxHandler = std::move(handler);
-    if (!m_rxHandler)
-        m_rearm.stop();
-    updateDelivery();
+    onThreadOf(this, [&] {
+        m_rxHandler = std::move(handler);
+        if (!m_rxHandler)
+            m_rearm.stop();
+        updateDelivery();
+    });
 }
 
 void TComPort::updateDelivery()

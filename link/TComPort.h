@@ -58,7 +58,11 @@ private:
     [[noreturn]] void fail(const PortError &error);
     void requireOpen();
     void configure();
+    // Opening and closing touch the receive notifier, which belongs to the port's thread: from
+    // another thread they run there.
+    void openHere();
     void closeDevice();
+    void closeDeviceHere();
     // The device went away while open: close, and return the error for the caller to raise (an
     // operation) or report (receive delivery), so the error handler hears of it once.
     PortError deviceGone(int err);

@@ -1,5 +1,7 @@
 #include "link/Timer.h"
 
+#include "link/OwnerThread.h"
+
 QtTimer::QtTimer(int intervalMs, std::function<void()> handler)
 {
     m_timer.setInterval(intervalMs);
@@ -8,13 +10,15 @@ QtTimer::QtTimer(int intervalMs, std::function<void()> handler)
 
 void QtTimer::setEnabled(bool on)
 {
-    if (on && !m_timer.isActive())
-        m_timer.start();
-    else if (!on)
-        m_timer.stop();
+    onThreadOf(&m_timer, [&] {
+        if (on && !m_timer.isActive())
+            m_timer.start();
+        else if (!on)
+            m_timer.stop();
+    });
 }
 
 void QtTimer::setInterval(int ms)
 {
-    m_timer.setInterval(ms);
+    onThreadOf(&m_timer, [&] { m_timer.setInterval(ms); });
 }

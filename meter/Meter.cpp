@@ -2,7 +2,12 @@
 
 #include "link/PortList.h"
 #include "link/TComPort.h"
+#include "link/OwnerThread.h"
 #include "logger/Calibration.h"
+#include "meter/JobScreens.h"
+
+#include <QEventLoop>
+#include <QThread>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -179,75 +184,118 @@ void Meter::setStatus(const LinkStatus &status)
 // ---------------------------------------------------------------------------------------------
 // Jobs.
 
+void Meter::runOnJobThread(const std::function<void()> &job)
+{
+    std::exception_ptr error;
+    const std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            job();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }));
+    QEventLoop loop;
+    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    m_jobRunning = true;
+    m_link.setHeld(true);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    m_jobRunning = false;
+    m_link.setHeld(false);
+    // What arrived since the job gave the port back goes to the live link now, as it would have
+    // with the job on this thread.
+    quietly([&] {
+        const SerialPort::RxHandler handler = m_port.rxHandler();
+        if (handler && m_port.isOpen() && m_port.bytesWaiting() > 0)
+            handler();
+    });
+    emit jobFinished();
+    if (error)
+        std::rethrow_exception(error);
+}
+
 MeterResult<> Meter::pressKey(char command)
 {
-    MeterResult<> r;
-    const auto echoed = quietly([&] { return m_link.SendCommand(command); });
-    if (!echoed)
-        r.status = JobStatus::Aborted;
-    else if (!*echoed)
-        r.status = JobStatus::Failed;
-    return r;
+    return runJob([&] {
+        MeterResult<> r;
+        const auto echoed = quietly([&] { return m_link.SendCommand(command); });
+        if (!echoed)
+            r.status = JobStatus::Aborted;
+        else if (!*echoed)
+            r.status = JobStatus::Failed;
+        return r;
+    });
 }
 
 void Meter::sendKey(char command)
 {
-    quietly([&] { m_link.SendPlain(command); });
+    if (!m_jobRunning)
+        quietly([&] { m_link.SendPlain(command); });
 }
 
-MeterResult<MemoryDownload::Outcome> Meter::download(LoggerUi &ui, const QString &workingCopyFolder,
+MeterResult<MemoryDownload::Outcome> Meter::download(LoggerUi &windowUi, const QString &workingCopyFolder,
                                                      MemoryDownload::Waits waits)
 {
-    MemoryDownload job(m_state, m_port, m_clock, m_timer, m_store, m_image, ui, &Meter::processEvents);
-    job.setReceiveHandler(m_link.receiveHandler());
-    job.setWaits(waits);
-    job.setWorkingCopyFolder(workingCopyFolder);
-    MeterResult<MemoryDownload::Outcome> r;
-    r.value = job.LoadData1Click();
-    r.message = job.lastMessage();
-    using Kind = MemoryDownload::Outcome::Kind;
-    switch (r.value.kind) {
-    case Kind::NotConnected: r.status = JobStatus::NotConnected; break;
-    case Kind::Recording: r.status = JobStatus::Recording; break;
-    case Kind::Aborted: r.status = JobStatus::Aborted; break;
-    case Kind::FolderError: r.status = JobStatus::Failed; break;
-    case Kind::Finished:
-        r.status = r.value.lastCode == LoadResult::Loaded ? JobStatus::Done : JobStatus::Failed;
-        break;
-    }
-    return r;
+    return runJob([&] {
+        LoggerUiOnThread ui(windowUi, this);
+        MemoryDownload job(m_state, m_port, m_clock, m_timer, m_store, m_image, ui, &Meter::processEvents);
+        job.setReceiveHandler(m_link.receiveHandler());
+        job.setWaits(waits);
+        job.setWorkingCopyFolder(workingCopyFolder);
+        MeterResult<MemoryDownload::Outcome> r;
+        r.value = job.LoadData1Click();
+        r.message = job.lastMessage();
+        using Kind = MemoryDownload::Outcome::Kind;
+        switch (r.value.kind) {
+        case Kind::NotConnected: r.status = JobStatus::NotConnected; break;
+        case Kind::Recording: r.status = JobStatus::Recording; break;
+        case Kind::Aborted: r.status = JobStatus::Aborted; break;
+        case Kind::FolderError: r.status = JobStatus::Failed; break;
+        case Kind::Finished:
+            r.status = r.value.lastCode == LoadResult::Loaded ? JobStatus::Done : JobStatus::Failed;
+            break;
+        }
+        return r;
+    });
 }
 
-MeterResult<SingleValuesRecall::Outcome> Meter::readStoredValues(RecallUi &ui)
+MeterResult<SingleValuesRecall::Outcome> Meter::readStoredValues(RecallUi &windowUi)
 {
-    SingleValuesRecall job(m_state, m_port, m_clock, m_timer, ui, &Meter::processEvents);
-    job.setReceiveHandler(m_link.receiveHandler());
-    MeterResult<SingleValuesRecall::Outcome> r;
-    r.value = job.RECALL1Click();
-    r.message = job.lastMessage();
-    using Kind = SingleValuesRecall::Outcome::Kind;
-    switch (r.value.kind) {
-    case Kind::NotConnected: r.status = JobStatus::NotConnected; break;
-    case Kind::Recording: r.status = JobStatus::Recording; break;
-    case Kind::Aborted: r.status = JobStatus::Aborted; break;
-    case Kind::Finished:
-        r.status = r.value.memory.size() < StoredValues::MemorySize ? JobStatus::Failed : JobStatus::Done;
-        break;
-    }
-    return r;
+    return runJob([&] {
+        RecallUiOnThread ui(windowUi, this);
+        SingleValuesRecall job(m_state, m_port, m_clock, m_timer, ui, &Meter::processEvents);
+        job.setReceiveHandler(m_link.receiveHandler());
+        MeterResult<SingleValuesRecall::Outcome> r;
+        r.value = job.RECALL1Click();
+        r.message = job.lastMessage();
+        using Kind = SingleValuesRecall::Outcome::Kind;
+        switch (r.value.kind) {
+        case Kind::NotConnected: r.status = JobStatus::NotConnected; break;
+        case Kind::Recording: r.status = JobStatus::Recording; break;
+        case Kind::Aborted: r.status = JobStatus::Aborted; break;
+        case Kind::Finished:
+            r.status = r.value.memory.size() < StoredValues::MemorySize ? JobStatus::Failed : JobStatus::Done;
+            break;
+        }
+        return r;
+    });
 }
 
 MeterResult<> Meter::eraseMemory(const std::function<bool(const QString &)> &confirm)
 {
-    MeterResult<> r;
-    const auto keep = [&](const QString &text) { r.message = text; };
-    switch (eraseMemoryFromMenu(m_state, m_link, keep, confirm)) {
-    case MenuErase::Refused: r.status = JobStatus::Recording; break;
-    case MenuErase::Declined: r.status = JobStatus::Declined; break;
-    case MenuErase::Echoed: r.status = JobStatus::Done; break;
-    case MenuErase::NotEchoed: r.status = JobStatus::Failed; break;
-    }
-    return r;
+    return runJob([&] {
+        MeterResult<> r;
+        const auto keep = [&](const QString &text) { r.message = text; };
+        const auto ask = [&](const QString &question) { return onThreadOf(this, [&] { return confirm(question); }); };
+        switch (eraseMemoryFromMenu(m_state, m_link, keep, ask)) {
+        case MenuErase::Refused: r.status = JobStatus::Recording; break;
+        case MenuErase::Declined: r.status = JobStatus::Declined; break;
+        case MenuErase::Echoed: r.status = JobStatus::Done; break;
+        case MenuErase::NotEchoed: r.status = JobStatus::Failed; break;
+        }
+        return r;
+    });
 }
 
 LoggerSetup &Meter::loggerSetup(SetupUi &ui)
@@ -259,37 +307,44 @@ LoggerSetup &Meter::loggerSetup(SetupUi &ui)
     return *m_setup;
 }
 
-MeterResult<> Meter::setupResult(bool ok) const
+template <typename Operation>
+MeterResult<> Meter::setupJob(SetupUi &windowUi, Operation operation)
 {
-    return {ok ? JobStatus::Done : JobStatus::Failed, m_setup->lastMessage(), {}};
+    return runJob([&] {
+        SetupUiOnThread ui(windowUi, this);
+        LoggerSetup &setup = loggerSetup(ui);
+        const bool ok = operation(setup);
+        return MeterResult<>{ok ? JobStatus::Done : JobStatus::Failed, setup.lastMessage(), {}};
+    });
 }
 
 MeterResult<> Meter::setClock(SetupUi &ui)
 {
-    return setupResult(loggerSetup(ui).Button1Click());
+    return setupJob(ui, [](LoggerSetup &s) { return s.Button1Click(); });
 }
 
 MeterResult<> Meter::setRecordingInterval(SetupUi &ui)
 {
-    return setupResult(loggerSetup(ui).Button2Click());
+    return setupJob(ui, [](LoggerSetup &s) { return s.Button2Click(); });
 }
 
 MeterResult<> Meter::eraseLogger(SetupUi &ui)
 {
-    return setupResult(loggerSetup(ui).Button3Click());
+    return setupJob(ui, [](LoggerSetup &s) { return s.Button3Click(); });
 }
 
 MeterResult<LoggerSetup::Info> Meter::readLoggerInformation(SetupUi &ui, bool memoryTest)
 {
-    LoggerSetup &setup = loggerSetup(ui);
-    setup.setMemoryTestEnabled(memoryTest);
-    const MeterResult<> r = setupResult(setup.Button4Click());
-    return {r.status, r.message, setup.info()};
+    const MeterResult<> r = setupJob(ui, [memoryTest](LoggerSetup &s) {
+        s.setMemoryTestEnabled(memoryTest);
+        return s.Button4Click();
+    });
+    return {r.status, r.message, m_setup ? m_setup->info() : LoggerSetup::Info{}};
 }
 
 MeterResult<> Meter::initialiseLogger(SetupUi &ui)
 {
-    return setupResult(loggerSetup(ui).Button5Click());
+    return setupJob(ui, [](LoggerSetup &s) { return s.Button5Click(); });
 }
 
 void Meter::beginCalibration()

@@ -22,6 +22,7 @@
 #include <QObject>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class CalibrationHold;
 class TComPort;
@@ -72,6 +73,11 @@ public:
 
     // --- Jobs. Each takes the port from the live link for its time and gives it back, however it
     // ends; the window's side of a job (progress, questions, rows) is the interface it is given.
+    // A job runs on a thread of its own, so its waits on the wire never hold up the event loop:
+    // windows are painted and timers run meanwhile, while the user's input waits for the job's end
+    // (the job's own questions aside). Only one job runs at a time; another one asked for
+    // meanwhile is refused (Busy).
+    bool jobRunning() const { return m_jobRunning; }
 
     // A key of the meter: the command character sent with the echo-checked exchange; Failed when
     // the meter did not echo it.
@@ -134,8 +140,13 @@ private:
     // The status the link's state gives, a pause aside.
     LinkStatus::State linkState() const;
     void setStatus(const LinkStatus &status);
+    // Runs job on the job thread while the event loop goes on; its result.
+    template <typename Job>
+    auto runJob(Job &&job);
+    void runOnJobThread(const std::function<void()> &job);
     LoggerSetup &loggerSetup(SetupUi &ui);
-    MeterResult<> setupResult(bool ok) const;
+    template <typename Operation>
+    MeterResult<> setupJob(SetupUi &ui, Operation operation);
 
     // Owned only by the meter on the system's ports.
     std::unique_ptr<Clock> m_ownClock;
@@ -156,4 +167,20 @@ private:
     std::unique_ptr<CalibrationHold> m_calibration;
     LinkStatus m_status;
     bool m_paused = false;
+    bool m_jobRunning = false;
+
+signals:
+    // A job has ended (whatever its result).
+    void jobFinished();
 };
+
+template <typename Job>
+auto Meter::runJob(Job &&job)
+{
+    using Result = std::invoke_result_t<Job>;
+    if (m_jobRunning)
+        return Result{JobStatus::Busy, {}, {}};
+    std::optional<Result> result;
+    runOnJobThread([&] { result.emplace(job()); });
+    return std::move(*result);
+}

@@ -11,6 +11,7 @@ enum class JobStatus {
     Declined,     // the user said no to the job's question
     Failed,       // the meter did not answer as it should
     Aborted,      // the port failed while the job ran
+    Busy,         // refused: another job holds the meter
 };
 
 template <typename Value = std::monostate>
