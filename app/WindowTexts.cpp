@@ -95,12 +95,12 @@ constexpr WindowTextEntry kFrmAbout[] = {
 
 // Start dialog of a real-time recording.
 constexpr WindowTextEntry kFrmSetupRealTime[] = {
-    {S::Captions, "TfrmSetupRealTime", "Real-Time Setup", "Real-Time Setup"},
-    {S::Captions, "Label1", "Real-Time data no to be recorded", "Anzahl aufzunehmende Messwerte"},
-    {S::Captions, "Label2", "(Adjust the number to meet your need)", "(Direkte Eingabe)"},
-    {S::Captions, "Label3", "Real -Time Sampling Rate", "Messrate"},
-    {S::Captions, "Label4", "second", "Sekunden"},
-    {S::Captions, "Label5", "Recording Period", "Aufzeichnungsdauer (Info)"},
+    {S::Captions, "TfrmSetupRealTime", "Real-Time Setup", "Onlinemessung einrichten"},
+    {S::Captions, "Label1", "Number of values to record", "Anzahl aufzunehmende Messwerte"},
+    {S::Captions, "Label2", "(type the number)", "(Direkte Eingabe)"},
+    {S::Captions, "Label3", "Sampling rate", "Messrate"},
+    {S::Captions, "Label4", "seconds", "Sekunden"},
+    {S::Captions, "Label5", "Recording duration (info)", "Aufzeichnungsdauer (Info)"},
     {S::Captions, "Label6", "HH:MM:SS", "HH:MM:SS"},
     {S::Captions, "btnOpenSingleSet", "Start", "Start"},
     {S::Captions, "Button1", "Cancel", "Abbrechen"},
@@ -176,11 +176,13 @@ constexpr WindowTextEntry kFrmScope[] = {
 };
 
 // Control panel. Its display legends ("MAX", "FAST", "dBA", ...) are the meter's own and have no
-// translation; the MAX/MIN key's hint exists in English only.
+// translation. The MAX/MIN key leaves MAX/MIN after three ticks of its one-second timer, so the
+// hint asks for a little more than 3 s.
 constexpr WindowTextEntry kFrmPanel[] = {
     {S::Captions, "TfrmPanel", "Control Panel", "Gerätesteuerung"},
     {S::Captions, "lblNoConnection", "No Connection", "Keine Verbindung"},
-    {S::Hints, "btnMaxMin", "single click to change MAX/MIN mode, mouse down 2 seconds  to cancel .", ""},
+    {S::Hints, "btnMaxMin", "Click to switch between MAX and MIN; hold the mouse button down for 3.5 seconds to leave MAX/MIN.",
+     "Klicken wechselt zwischen MAX und MIN; Maustaste 3,5 Sekunden gedrückt halten beendet MAX/MIN."},
 };
 
 // Graph window: the tool bar's hints and texts, and the labels of the acoustic figures. The
@@ -188,7 +190,7 @@ constexpr WindowTextEntry kFrmPanel[] = {
 constexpr WindowTextEntry kFrmGraph[] = {
     {S::Captions, "UndoZoom", "Undo Zoom", "Zoom aufheben"},
     {S::Captions, "Button1", "Graph Option", "Grafik Optionen"},
-    {S::Captions, "Button2", "Export Statistic", "Daten Export"},
+    {S::Captions, "Button2", "Export Data", "Daten Export"},
     {S::Captions, "lblLeq", "Leq", "Leq"},
     {S::Captions, "lblL10", "L10", "L10"},
     {S::Captions, "lblL50", "L50", "L50"},
@@ -223,11 +225,21 @@ constexpr WindowTextEntry kFrmGraph[] = {
     {S::OtherStrings, "RealTimeCaption", "Real Time", "Onlinemessung"},
     {S::OtherStrings, "SaveDataSetQuestion", "Save the data set ?", "Speichern der Messreihe ?"},
     {S::OtherStrings, "SaveRealTimeQuestion", "Save the real-time recording ?", "Onlinemessung speichern"},
+    {S::OtherStrings, "ClearQuestion",
+     "The data of the real-time graph have not been saved, they will be lost.\nDo you want to clear the graph ?",
+     "Die Daten der Onlinemessung sind nicht gespeichert, diese Daten gehen verloren.\nMöchten Sie die Grafik "
+     "löschen?"},
     {S::OtherStrings, "RateLocked", "The sampling rate cannot be changed during a real-time recording.",
      "Die Messrate kann während der Onlinemessung nicht geändert werden."},
     {S::OtherStrings, "ExportDone", "The data were copied to the clipboard.",
      "Daten wurden in die Zwischenablage kopiert."},
     {S::OtherStrings, "DeleteHint", "Double-click to delete.", "Doppelklick um zu löschen."},
+    // The heading of a printed chart.
+    {S::OtherStrings, "PrintDataSet", "Data set %1 of %2, weighting %3, interval %4 (mm:ss)",
+     "Messreihe %1 von %2, Bewertung %3, Intervall %4 (mm:ss)"},
+    {S::OtherStrings, "PrintRecordingRuns", "The recording was still running when this page was printed.",
+     "Die Aufnahme lief noch, als diese Seite gedruckt wurde."},
+    {S::OtherStrings, "PrintSpan", "Readings from %1 to %2", "Messwerte vom %1 bis %2"},
 };
 
 // The list of a chart's marks and notes, from which the selected ones are deleted.
@@ -341,6 +353,9 @@ constexpr WindowTextEntry kMessages[] = {
      "Das kavor 352-4 nimmt Messwerte auf, bitte stoppen Sie die Messung bevor Sie Daten löschen."},
     {S::OtherStrings, "EraseQuestion", "Do you really want to erase the data ?",
      "Möchten Sie sicher die Daten löschen ?"},
+    // The foot of every printed page.
+    {S::OtherStrings, "PrintedOn", "Printed on %1 with k352_4", "Gedruckt am %1 mit k352_4"},
+    {S::OtherStrings, "PageOf", "Page %1 of %2", "Seite %1 von %2"},
 };
 
 struct WindowTable

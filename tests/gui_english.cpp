@@ -197,7 +197,7 @@ private slots:
                 QCOMPARE(shown, QString::fromUtf8(e.english));
             }
         }
-        QCOMPARE(main.dataSetGraph()->windowTitle(), QString("DataLogger"));
+        QCOMPARE(main.dataSetGraph()->windowTitle(), QString("DataLogger – sets.rec"));
         QCOMPARE(main.findChild<QAction *>("Exit1")->text(), QString("E&xit"));
         QCOMPARE(chooseSamplingRate("1", true, 0.2).message,
                  QString("The sampling rate cannot be changed during a real-time recording."));

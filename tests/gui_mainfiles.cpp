@@ -10,6 +10,7 @@
 #include "graph/GraphFile.h"
 #include "graph/StatisticsExport.h"
 #include "graph/ui/TfrmGraph.h"
+#include "monitor/ui/MainWindowMonitoring.h"
 #include "support/ImageBuilder.h"
 #include "graph/ui/TwoThumbSlider.h"
 #include "tables/ui/TfrmList.h"
@@ -18,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -59,6 +61,8 @@ class GuiMainFiles : public QObject {
     QStringList m_messages;
 
 private slots:
+    // The recording's journal goes to a data folder of this test's own.
+    void initTestCase() { qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data"))); }
     void init()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -292,7 +296,15 @@ private slots:
         writeFile(txt, "12/09/2026\t14:05:30.5\t61.5\r\n");
         w.openSave().actions.readTextTable(txt, '\t');
         w.RealTimeGraph1Click();
-        w.state().RealTimeUnsaved = true;
+        // A recording of five samples, not saved: its journal keeps them.
+        const QString journal = w.findChild<MainWindowMonitoring *>()->journal().path();
+        const TDateTime t0 = 46000.5;
+        w.recorder().windowOpened(t0);
+        w.recorder().begin(100, 0.5f, t0);
+        for (int i = 1; i <= 5; ++i)
+            w.recorder().sample(50.0f + float(i), t0 + i / 86400.0);
+        w.recorder().stop(t0 + 6 / 86400.0);
+        QVERIFY(QFile::exists(journal));
         TfrmGraph *dataSet = w.dataSetGraph();
         TfrmGraph *realTime = w.realTimeGraph();
         QVERIFY(dataSet && realTime && w.panel() && w.findChild<TfrmList *>());
@@ -301,9 +313,10 @@ private slots:
 
         QStringList asked;
         QMessageBox::StandardButton realTimeAnswer = QMessageBox::Cancel;
+        QMessageBox::StandardButton dataSetAnswer = QMessageBox::No;
         dataSet->ask = [&](const QString &text) {
             asked << text;
-            return QMessageBox::No;
+            return dataSetAnswer;
         };
         realTime->ask = [&](const QString &text) {
             asked << text;
@@ -319,12 +332,42 @@ private slots:
         QVERIFY(w.panel() && w.dataSetGraph() && w.realTimeGraph());
         QVERIFY(w.state().DownloadUnsaved && w.state().RealTimeUnsaved);
 
-        // Both answered No: each question once, and everything closes.
+        // Yes, then Cancel in the save dialog: nothing was saved, so nothing closes, first for the
+        // download, then for the recording, whose journal stays.
+        int saveDialogs = 0;
+        w.openSave().SaveDialog1.answer = [&](QFileDialog &) {
+            ++saveDialogs;
+            return QString();
+        };
+        const auto nothingClosed = [&] {
+            QVERIFY(w.isVisible());
+            QCOMPARE(int(w.workspace()->subWindowList().size()), windows);
+            QVERIFY(w.panel() && w.dataSetGraph() && w.realTimeGraph());
+            QVERIFY(w.state().DownloadUnsaved && w.state().RealTimeUnsaved);
+            QVERIFY(QFile::exists(journal));
+        };
+        asked.clear();
+        dataSetAnswer = QMessageBox::Yes;
+        w.Exit1Click();
+        QCOMPARE(asked, QStringList{"Speichern der Messreihe ?"});
+        QCOMPARE(saveDialogs, 1);
+        nothingClosed();
+        asked.clear();
+        dataSetAnswer = QMessageBox::No;
+        realTimeAnswer = QMessageBox::Yes;
+        w.Exit1Click();
+        QCOMPARE(asked, (QStringList{"Speichern der Messreihe ?", "Onlinemessung speichern"}));
+        QCOMPARE(saveDialogs, 2);
+        nothingClosed();
+
+        // Both answered No: each question once, and everything closes; the user let the
+        // recording go, and its journal with it.
         asked.clear();
         realTimeAnswer = QMessageBox::No;
         w.Exit1Click();
         QCOMPARE(asked, (QStringList{"Speichern der Messreihe ?", "Onlinemessung speichern"}));
         QVERIFY(!w.isVisible());
+        QVERIFY(!QFile::exists(journal));
     }
 
     void tableIntoAGraphAndTiling()

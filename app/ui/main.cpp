@@ -30,49 +30,86 @@ QString langArgument(int argc, char *argv[])
     }
     return QString();
 }
+
+// Whether the arguments ask for the usage or the version: those are answered without a display,
+// before any window system is needed.
+bool asksForUsageOrVersion(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--")
+            break;
+        if (arg == "-h" || arg == "--help" || arg == "-?" || arg == "--help-all" || arg == "-v" || arg == "--version")
+            return true;
+    }
+    return false;
+}
+
+struct Options {
+    QCommandLineOption port{QStringLiteral("port"),
+                            QStringLiteral("Serial device to try first (may be given more than once)."),
+                            QStringLiteral("PATH")};
+    QCommandLineOption demo{QStringLiteral("demo"),
+                            QStringLiteral("Start a simulated meter on a pseudo-terminal and use it.")};
+    QCommandLineOption service{QStringLiteral("service"),
+                               QStringLiteral("Show the service items of the data logger menu.")};
+    QCommandLineOption logWire{QStringLiteral("log-wire"),
+                               QStringLiteral("Append every byte read from and written to the serial port to FILE, as "
+                                              "hexadecimal with the date and time of each read and write."),
+                               QStringLiteral("FILE")};
+    QCommandLineOption lang{QStringLiteral("lang"),
+                            QStringLiteral("Language of the program: de or en (default: the system's)."),
+                            QStringLiteral("LANG")};
+
+    void addTo(QCommandLineParser &parser) const
+    {
+        parser.setApplicationDescription(QStringLiteral("Companion program of the kavor 352-4 sound level meter"));
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOptions({port, demo, service, logWire, lang});
+        parser.addPositionalArgument(QStringLiteral("files"),
+                                     QStringLiteral("Files to open (.rec, .ghf, .txt, .csv, .cap)."),
+                                     QStringLiteral("[FILE...]"));
+    }
+};
+
+void nameTheProgram()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("k352_4"));
+    QCoreApplication::setApplicationVersion(TfrmAbout::versionString());
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    const Options o;
+    if (asksForUsageOrVersion(argc, argv)) {
+        // Prints and exits inside process(); a wrong option beside it is reported the same way.
+        QCoreApplication core(argc, argv);
+        nameTheProgram();
+        QCommandLineParser parser;
+        o.addTo(parser);
+        parser.process(core);
+        return 0;
+    }
     const std::optional<Language> language = chooseLanguage(langArgument(argc, argv), QLocale::system());
     K352Application app(argc, argv, language.value_or(Language::English));
-    QCoreApplication::setApplicationName(QStringLiteral("k352_4"));
-    QCoreApplication::setApplicationVersion(TfrmAbout::versionString());
+    nameTheProgram();
+    // A system without regional settings (the C locale) would show English month names and a
+    // point in a German program: it gets the German conventions then. Any other system's settings
+    // are used as they are.
+    if (QLocale::system().language() == QLocale::C && activeLanguage() == Language::German)
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Companion program of the kavor 352-4 sound level meter"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption portOption(QStringLiteral("port"),
-                                        QStringLiteral("Serial device to try first (may be given more than once)."),
-                                        QStringLiteral("PATH"));
-    const QCommandLineOption demoOption(QStringLiteral("demo"),
-                                        QStringLiteral("Start a simulated meter on a pseudo-terminal and use it."));
-    const QCommandLineOption serviceOption(QStringLiteral("service"),
-                                           QStringLiteral("Show the service items of the data logger menu."));
-    const QCommandLineOption logWireOption(
-        QStringLiteral("log-wire"),
-        QStringLiteral("Append every byte read from and written to the serial port to FILE, as hexadecimal "
-                       "with the date and time of each read and write."),
-        QStringLiteral("FILE"));
-    parser.addOption(portOption);
-    parser.addOption(demoOption);
-    const QCommandLineOption langOption(QStringLiteral("lang"),
-                                        QStringLiteral("Language of the program: de or en (default: the system's)."),
-                                        QStringLiteral("LANG"));
-    parser.addOption(serviceOption);
-    parser.addOption(logWireOption);
-    parser.addOption(langOption);
-    parser.addPositionalArgument(QStringLiteral("files"),
-                                 QStringLiteral("Files to open (.rec, .ghf, .txt, .csv, .cap)."),
-                                 QStringLiteral("[FILE...]"));
+    o.addTo(parser);
     parser.process(app);
     if (!language) {
-        QTextStream(stderr) << "k352: unknown language \"" << parser.value(langOption) << "\" (de or en)\n";
+        QTextStream(stderr) << "k352: unknown language \"" << parser.value(o.lang) << "\" (de or en)\n";
         return 2;
     }
-    if (parser.isSet(logWireOption) && !startWireLogFile(parser.value(logWireOption))) {
-        QTextStream(stderr) << "k352: cannot write " << parser.value(logWireOption) << '\n';
+    if (parser.isSet(o.logWire) && !startWireLogFile(parser.value(o.logWire))) {
+        QTextStream(stderr) << "k352: cannot write " << parser.value(o.logWire) << '\n';
         return 1;
     }
 
@@ -81,10 +118,10 @@ int main(int argc, char *argv[])
     std::unique_ptr<TfrmMain> mainWindow;
     try {
         TfrmMainOptions options;
-        options.extraPorts = parser.values(portOption);
-        options.serviceItems = parser.isSet(serviceOption);
+        options.extraPorts = parser.values(o.port);
+        options.serviceItems = parser.isSet(o.service);
         options.files = parser.positionalArguments();
-        if (parser.isSet(demoOption)) {
+        if (parser.isSet(o.demo)) {
             demoMeter = std::make_unique<PtyMeter>();
             if (demoMeter->start()) {
                 options.extraPorts.prepend(demoMeter->slavePath());
