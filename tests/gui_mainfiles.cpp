@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -424,20 +425,54 @@ private slots:
         checkTiled();
         QCOMPARE(all, QRect(QPoint(0, 0), w.workspace()->viewport()->size()));
 
-        // At 1280×720 with the panel and the real-time graph as well the windows no longer fit:
-        // they keep their sizes, the panel at the left, and the workspace scrolls down to the last.
+        // The panel, the real-time graph, a collection and the table and its graph on a
+        // 1600 x 1000 screen: one column would push windows below the workspace, so they stand in
+        // columns, every one inside the workspace, and a graph window's chart keeps the larger
+        // part of its height.
         w.ControlPanel1Click();
         w.RealTimeGraph1Click();
-        w.resize(1280, 720);
+        ImageBuilder b;
+        ImageSet one;
+        one.values = ramp(20);
+        b.add(one);
+        const QString rec = m_dir.filePath("tile.rec");
+        writeFile(rec, b.finish());
+        w.openSave().actions.openCollection(rec);
+        w.resize(1600, 1000);
         w.Tile1Click();
-        QTRY_VERIFY(w.workspace()->verticalScrollBar()->isVisible());
         checkTiled();
         QCOMPARE(w.panel()->parentWidget()->pos(), QPoint(0, 0));
-        QCOMPARE(all.topLeft(), QPoint(0, 0));
-        QCOMPARE(all.width(), w.workspace()->viewport()->width());
-        QCOMPARE(w.workspace()->verticalScrollBar()->maximum(), all.height() - w.workspace()->viewport()->height());
-        QCOMPARE(shareHeights(600, {100, 400, 50}), (std::vector<int>{100, 400, 100}));
-        QCOMPARE(shareHeights(300, {100, 400}), (std::vector<int>{100, 400}));
+        QVERIFY(QRect(QPoint(0, 0), w.workspace()->viewport()->size()).contains(all));
+        QVERIFY(!w.workspace()->verticalScrollBar()->isVisible() && !w.workspace()->horizontalScrollBar()->isVisible());
+        for (TfrmGraph *g : {w.realTimeGraph(), w.dataSetGraph()}) {
+            const int chart = g->PESGraph1->height();
+            const int cursors = g->findChild<QWidget *>("cursorArea")->height();
+            QVERIFY2(chart > cursors && chart >= 160, qPrintable(QStringLiteral("%1: chart %2, cursors %3").arg(g->windowTitle()).arg(chart).arg(cursors)));
+        }
+
+        // A window picked from the Window menu comes into view wherever it was.
+        QMdiSubWindow *far = qobject_cast<QMdiSubWindow *>(w.dataSetGraph()->parentWidget());
+        far->move(3000, 2000);
+        auto *windowMenu = w.findChild<QMenu *>("Window1");
+        QVERIFY(windowMenu);
+        emit windowMenu->aboutToShow();
+        QAction *pick = nullptr;
+        for (QAction *a : windowMenu->actions())
+            if (a->text().contains(w.dataSetGraph()->windowTitle()))
+                pick = a;
+        QVERIFY(pick);
+        pick->trigger();
+        QCOMPARE(w.workspace()->activeSubWindow(), far);
+        QVERIFY(QRect(QPoint(0, 0), w.workspace()->viewport()->size()).intersects(far->geometry()));
+        QVERIFY(far->x() >= 0 && far->y() >= 0 && far->geometry().right() < w.workspace()->viewport()->width());
+
+        QCOMPARE(shareLengths(600, {100, 400, 50}), (std::vector<int>{100, 400, 100}));
+        QCOMPARE(shareLengths(300, {100, 400}), (std::vector<int>{100, 400}));
+        // Three windows of 330 px in 800 px: two columns, two and one.
+        QCOMPARE(tileColumns(1400, 800, {640, 390, 617}, {330, 330, 330}), (std::vector<int>{2, 1}));
+        QCOMPARE(tileColumns(1400, 1000, {640, 390, 617}, {330, 330, 330}), (std::vector<int>{3}));
+        // Not even side by side: one column, and the workspace scrolls.
+        QCOMPARE(tileColumns(600, 200, {640, 390}, {330, 330}), (std::vector<int>{2}));
     }
 };
 

@@ -434,7 +434,7 @@ void TfrmMain::updateWindowMenu()
         QPointer<QMdiSubWindow> target(child);
         connect(a, &QAction::triggered, this, [this, target] {
             if (target)
-                m_workspace->setActiveSubWindow(target);
+                bringIntoView(m_workspace, target);
         });
         m_windowListActions << a;
     }

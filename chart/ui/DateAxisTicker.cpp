@@ -1,6 +1,8 @@
 #include "chart/ui/DateAxisTicker.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
+#include <algorithm>
 #include <cmath>
 
 DateAxisTicker::DateAxisTicker()
@@ -8,6 +10,16 @@ DateAxisTicker::DateAxisTicker()
     // The plot's keys are wall-clock seconds counted as if in UTC, so local times show unshifted.
     setDateTimeSpec(Qt::UTC);
     setDateTimeFormat(QStringLiteral("hh:mm:ss\ndd.MM.yyyy"));
+}
+
+void DateAxisTicker::fitTo(int pixels, const QFont &font)
+{
+    const QFontMetrics fm(font);
+    // The widest label: a time with milliseconds, or the date under it; and two blanks of room.
+    const int label = std::max(fm.horizontalAdvance(QStringLiteral("00:00:00.000")),
+                               fm.horizontalAdvance(QStringLiteral("00.00.0000")))
+                      + 2 * fm.horizontalAdvance(QLatin1Char(' ')) + 8;
+    setTickCount(std::clamp(pixels / std::max(1, label), 2, 8));
 }
 
 double DateAxisTicker::getTickStep(const QCPRange &range)

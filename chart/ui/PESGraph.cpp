@@ -2,6 +2,7 @@
 
 #include "chart/ChartPaper.h"
 #include "chart/ui/ChartCustomizeDialog.h"
+#include "chart/ui/DateAxisTicker.h"
 #include "chart/ui/PlotLook.h"
 
 #include <QMouseEvent>
@@ -134,12 +135,21 @@ void PESGraph::fitPlot()
         m_plot->setGeometry(area);
     if (m_plot->viewport() != m_plot->rect())
         m_plot->setViewport(m_plot->rect());
+    fitTicks(m_plot->width());
+}
+
+void PESGraph::fitTicks(int width)
+{
+    // The plot area is the plot less the level axis's labels at its left (about 60 pixels).
+    if (auto ticker = m_plot->xAxis->ticker().dynamicCast<DateAxisTicker>())
+        ticker->fitTo(width - 60, m_plot->xAxis->tickLabelFont());
 }
 
 void PESGraph::rebuild()
 {
     fitPlot();
     applyLook();
+    fitTicks(m_plot->width()); // a new look may have brought a new ticker
     rebuildData();
     rebuildItems();
     applyScales();
@@ -451,6 +461,7 @@ bool PESGraph::PrintTo(QPrinter &printer, const ChartLook *look, const PageFrame
             painter.restore();
         }
         painter.translate(area.topLeft());
+        fitTicks(int(area.width()));
         painter.setMode(QCPPainter::pmVectorized);
         painter.setMode(QCPPainter::pmNoCaching);
         // Hairlines would be one printer dot wide: lines are at least 1/dpi inch.
@@ -467,6 +478,7 @@ bool PESGraph::PrintTo(QPrinter &printer, const ChartLook *look, const PageFrame
         rebuildItems();
     }
     // The page's layout is not the screen's: the plot is laid out for the screen again.
+    fitTicks(m_plot->width());
     m_plot->replot();
     return ok;
 }

@@ -161,6 +161,8 @@ protected:
 
 private:
     void fitPlot();
+    // The date axis's ticks for a plot `width` pixels wide.
+    void fitTicks(int width);
     void rebuild();
     double toKey(double x) const;
     double fromKey(double key) const;

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QToolBar>
@@ -94,14 +95,23 @@ TfrmGraph::TfrmGraph(GraphRole role, LinkState &state, GraphWindowsState &shared
     Panel12->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Shown from the first read-out on; an empty strip would only cover the chart's corner.
     Panel12->hide();
-    pnlStatistic = new CursorPanel(*this, *PESGraph1, m_shared, this, vsplit);
+    // The cursor panel scrolls when the window is too low for it, so that the chart keeps its
+    // room; its slider row stays in sight.
+    m_cursorArea = new QScrollArea(vsplit);
+    m_cursorArea->setObjectName(QStringLiteral("cursorArea"));
+    m_cursorArea->setFrameShape(QFrame::NoFrame);
+    m_cursorArea->setWidgetResizable(true);
+    pnlStatistic = new CursorPanel(*this, *PESGraph1, m_shared, this, m_cursorArea);
+    m_cursorArea->setWidget(pnlStatistic);
+    m_cursorArea->setMinimumHeight(CursorAreaMinimum);
     vsplit->addWidget(PESGraph1);
-    vsplit->addWidget(pnlStatistic);
+    vsplit->addWidget(m_cursorArea);
     vsplit->setStretchFactor(0, 1);
     vsplit->setStretchFactor(1, 0);
     vsplit->setChildrenCollapsible(false);
+    m_vsplit = vsplit;
     // The chart keeps room to be read when the window is made small; the cursor panel gives way.
-    PESGraph1->setMinimumHeight(160);
+    PESGraph1->setMinimumHeight(ChartMinimum);
     column->addWidget(vsplit, 1);
     split->setStretchFactor(1, 1);
 
@@ -168,7 +178,21 @@ bool TfrmGraph::event(QEvent *e)
 void TfrmGraph::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
+    shareChartAndCursorPanel();
     FormResize();
+}
+
+void TfrmGraph::shareChartAndCursorPanel()
+{
+    if (m_cursorArea->isHidden())
+        return;
+    // The chart takes at least ChartShare of the height; the cursor panel as much of the rest as
+    // it needs, scrolling below that.
+    const int total = m_vsplit->height() - m_vsplit->handleWidth();
+    const int wanted = pnlStatistic->sizeHint().height();
+    const int chart = std::max({ChartMinimum, int(total * ChartShare), total - wanted});
+    const int cursor = std::max(CursorAreaMinimum, total - chart);
+    m_vsplit->setSizes({total - cursor, cursor});
 }
 
 void TfrmGraph::FormResize()
@@ -201,7 +225,7 @@ void TfrmGraph::ToolButton1Click()
 void TfrmGraph::ToolButton2Click()
 {
     const bool down = ToolButton2->isChecked();
-    pnlStatistic->setVisible(down);
+    m_cursorArea->setVisible(down);
     PESGraph1->look().showVertLineAnnotations = down;
     PESGraph1->Redraw();
 }

@@ -164,7 +164,15 @@ private:
     GraphRole m_role;
     LinkState &m_state;
     GraphWindowsState &m_shared;
+    // The chart's share of the height beside the cursor panel, and the least each of them gets.
+    static constexpr int ChartMinimum = 160;
+    static constexpr int CursorAreaMinimum = 44;
+    static constexpr double ChartShare = 0.6;
+    void shareChartAndCursorPanel();
+
     QToolBar *ToolBar1 = nullptr;
+    class QSplitter *m_vsplit = nullptr;
+    class QScrollArea *m_cursorArea = nullptr;
     SidewaysScrollPanel *m_graphStatisticArea = nullptr;
     bool m_closing = false;
     // The data-set list as filled, and the set on the chart (-1: none).
