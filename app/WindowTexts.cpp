@@ -285,9 +285,15 @@ constexpr WindowTextEntry kFrmInfo[] = {
     {S::Captions, "Label1", "Preparing to load...", "Vorbereitung zum Laden..."},
 };
 
-// The single-values window.
+// The single-values window, and the headings of its grid.
 constexpr WindowTextEntry kFrmDataCapture[] = {
     {S::Captions, "TfrmDataCapture", "Data Capture", "Datenaufzeichnung"},
+    {S::MultiLines, "Grid1", "No,Value,Date,Time,Wtg.,F/S", "No,Wert,Datum,Zeit,Wei.,F/S"},
+};
+
+// The table window: the headings of its grid's first four columns.
+constexpr WindowTextEntry kFrmList[] = {
+    {S::MultiLines, "Grid1", "No.,Date,Time,Value", "Nr,Datum,Zeit,Wert"},
 };
 
 // The chart's customisation dialog. Its controls take their texts from this table as they are
@@ -402,6 +408,7 @@ constexpr WindowTable kTables[] = {
     {"TfrmDelAnno", kFrmDelAnno},
     {"TfrmOpenSave", kFrmOpenSave},
     {"TfrmDataCapture", kFrmDataCapture},
+    {"TfrmList", kFrmList},
     {"TfrmInfo", kFrmInfo},
     {"TfrmMonitor", kFrmMonitor},
     {"TfrmMonitorStart", kFrmMonitorStart},

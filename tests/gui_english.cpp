@@ -58,10 +58,9 @@ QStringList shownTexts(QWidget *window)
             for (int i = 0; i < t->count(); ++i)
                 out << t->tabText(i);
         }
-        if (auto *t = qobject_cast<QTableWidget *>(o)) {
-            for (int i = 0; i < t->columnCount(); ++i)
-                if (QTableWidgetItem *h = t->horizontalHeaderItem(i))
-                    out << h->text();
+        if (auto *v = qobject_cast<QAbstractItemView *>(o); v && v->model()) {
+            for (int i = 0; i < v->model()->columnCount(); ++i)
+                out << v->model()->headerData(i, Qt::Horizontal).toString();
         }
     }
     return out;
