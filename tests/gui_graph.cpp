@@ -169,7 +169,9 @@ void GuiGraph::recordingInTheMainWindow()
     QCOMPARE(asked.last(), QString(" 2 0 nicht gültig"));
     QVERIFY(!w.state().RealTimeRunning);
 
-    // A stop by the user after a few samples keeps exactly those.
+    // A stop by the user after a few samples keeps exactly those. The title given to the chart
+    // of the recording before does not go with the new one.
+    graph->PESGraph1->setMainTitle(QStringLiteral("Halle 3 vormittags"));
     w.runStartDialog = [&](TfrmSetupRealTime &d) {
         d.edtRealTimeNo->setText(" 2000");
         d.txtRate->setCurrentText("0.0");
@@ -177,6 +179,7 @@ void GuiGraph::recordingInTheMainWindow()
     };
     button(&w, "btnRun")->click();
     QVERIFY(w.state().RealTimeRunning);
+    QVERIFY(graph->PESGraph1->MainTitle() != QStringLiteral("Halle 3 vormittags"));
     QVERIFY(runUntil([&] { return w.recorder().sampleCount() >= 3; }, 5000));
     button(&w, "btnStop")->click();
     const int taken = w.recorder().sampleCount();

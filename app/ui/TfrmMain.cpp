@@ -362,6 +362,7 @@ void TfrmMain::btnRunClick()
     if (!m_realTimeGraph)
         return; // closed while the dialog was open
     graph->selectRate(start.rate);
+    graph->resetTitles();
     m_recorder.begin(start.count, start.rate, m_clock.now());
 }
 

@@ -322,6 +322,8 @@ void TfrmGraph::showDataSet(const DataSetDisplay &d)
 {
     if (d.set < 0)
         return;
+    if (d.set != m_shownSet)
+        resetTitles();
     m_shownSet = d.set;
     PrepareDataSetChart(PESGraph1, d.chart.subsets, d.chart.maxY, d.chart.minY, d.chart.maxX, d.chart.minX, d.count);
     PESGraph1->PEactions(sgResetImage);
@@ -438,6 +440,16 @@ void TfrmGraph::clearStatistics()
     pnlGraphStatistic->clearFigures();
     pnlStatistic->clearFigures();
 }
+void TfrmGraph::resetTitles()
+{
+    // The titles of new charts: the template's, or none.
+    ChartState fresh;
+    const bool loaded = loadTemplateFile(fresh, templatePath(appDataFolder())).loaded;
+    PESGraph1->look().mainTitle = loaded ? fresh.look.mainTitle : QString();
+    PESGraph1->look().subTitle = loaded ? fresh.look.subTitle : QStringLiteral(" ");
+    PESGraph1->Redraw();
+}
+
 void TfrmGraph::clearCursorLines()
 {
     // No figures and no cursor points: nothing of the readings shown before may stay (a slider

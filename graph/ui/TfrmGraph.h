@@ -73,6 +73,9 @@ public:
     // "Messdatenreihe"; empty for a download not yet saved.
     void setCollectionFile(const QString &fileName);
     void Grid2Click();
+    // Other readings come into the window (another data set, a new recording): a title given to
+    // the chart for the readings before goes; the template's titles (or none) come back.
+    void resetTitles();
     // Shows one data set of the store on the chart with its statistics and cursors.
     void showDataSet(const struct DataSetDisplay &display);
 
