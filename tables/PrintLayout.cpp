@@ -47,7 +47,8 @@ TablePrintLayout tablePrintLayout(const TextGrid &grid, TablePrintKind kind)
             const QString text = grid.cell(c, r);
             width = std::max(width, text.size());
             used = anyData = true;
-            numbers = numbers && isNumber(text);
+            // "----" stands for a value out of range in a column of numbers.
+            numbers = numbers && (isNumber(text) || text.count(QLatin1Char('-')) == text.size());
         }
         if (!used)
             continue;

@@ -50,11 +50,13 @@ void TestPrintLayout::singleValuesLeaveEmptyPlacesOut()
     auto g = newDataCaptureGrid();
     g->setRow(1, {"01", "56,7", "31.12.2010", "14:05:30", "dBA", "FAST"});
     g->setRow(100, {"100", "102,0", "01.01.2011", "08:00:00", "dBC", "SLOW"});
+    g->setRow(7, {"07", "----", "02.01.2011", "09:00:00", "dBA", "FAST"}); // out of range
     g->setCell(2, 50, QStringLiteral("a date without a value"));
     const TablePrintLayout l = tablePrintLayout(*g, TablePrintKind::DataCapture);
-    QCOMPARE(l.rows, (std::vector<qint64>{1, 100}));
+    QCOMPARE(l.rows, (std::vector<qint64>{1, 7, 100}));
     QCOMPARE(l.columns.size(), size_t(6));
     QCOMPARE(tablePrintLine(*g, l, 1).indexOf(QStringLiteral("56,7")), tablePrintLine(*g, l, 100).indexOf(QStringLiteral("02,0")));
+    QCOMPARE(tablePrintLine(*g, l, 7).indexOf(QStringLiteral("----")), tablePrintLine(*g, l, 100).indexOf(QStringLiteral("02,0")));
     QVERIFY(tablePrintLine(*g, l, 0).startsWith(QStringLiteral(" No    Wert")));
     QCOMPARE(tablePrintPages(qint64(l.rows.size()), 40), qint64(1));
 }
