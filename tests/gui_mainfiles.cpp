@@ -80,6 +80,16 @@ private slots:
         TfrmMain w(quietOptions());
         w.state().UserDataFolder = m_dir.path() + "/data/";
         QVERIFY(QDir().mkpath(w.state().UserDataFolder));
+        // A file that does not parse into a new window: an empty chart whose time axis starts now,
+        // not on the calendar's day zero (30.12.1899).
+        ImageBuilder nothing;
+        const QString none = m_dir.filePath("nothing.rec");
+        writeFile(none, nothing.finish(0));
+        w.openSave().actions.openCollection(none);
+        QVERIFY(w.dataSetGraph());
+        QVERIFY(w.dataSetGraph()->PESGraph1->plot()->xAxis->range().lower > 1.0e9); // seconds since 1970
+        QCOMPARE(w.dataSetGraph()->windowTitle(), QString("Messdatenreihe"));
+        m_messages.clear();
         ImageBuilder b;
         ImageSet one;
         one.values = ramp(30);
@@ -98,6 +108,8 @@ private slots:
         QCOMPARE(g->Grid2->item(1, 5)->text(), QString("C"));
         QCOMPARE(g->PESGraph1->Points(), 30);
         QVERIFY(!w.state().DownloadUnsaved);
+        // The caption names the file the collection came from.
+        QCOMPARE(g->windowTitle(), QString("Messdatenreihe – two.rec"));
 
         // A file that does not parse leaves the collection on screen and says so.
         ImageBuilder empty;
