@@ -312,7 +312,6 @@ private slots:
         // A recording of five samples, not saved: its journal keeps them.
         const QString journal = w.findChild<MainWindowMonitoring *>()->journal().path();
         const TDateTime t0 = 46000.5;
-        w.recorder().windowOpened(t0);
         w.recorder().begin(100, 0.5f, t0);
         for (int i = 1; i <= 5; ++i)
             w.recorder().sample(50.0f + float(i), t0 + i / 86400.0);
