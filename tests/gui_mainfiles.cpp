@@ -54,6 +54,17 @@ QList<TfrmGraph *> graphWindows(TfrmMain &w, GraphRole role)
     return out;
 }
 
+// A collection file of one data set of 20 readings, written at path and opened.
+void openCollectionOfOneSet(TfrmMain &w, const QString &path)
+{
+    ImageBuilder b;
+    ImageSet one;
+    one.values = ramp(20);
+    b.add(one);
+    writeFile(path, b.finish());
+    w.openSave().actions.openCollection(path);
+}
+
 } // namespace
 
 class GuiMainFiles : public QObject {
@@ -297,13 +308,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         // Panel, an unsaved download, a table and an unsaved recording.
         w.ControlPanel1Click();
-        ImageBuilder b;
-        ImageSet one;
-        one.values = ramp(20);
-        b.add(one);
-        const QString rec = m_dir.filePath("exit.rec");
-        writeFile(rec, b.finish());
-        w.openSave().actions.openCollection(rec);
+        openCollectionOfOneSet(w, m_dir.filePath("exit.rec"));
         w.state().DownloadUnsaved = true;
         const QString txt = m_dir.filePath("exit.txt");
         writeFile(txt, "12/09/2026\t14:05:30.5\t61.5\r\n");
@@ -442,13 +447,7 @@ private slots:
         // part of its height.
         w.ControlPanel1Click();
         w.RealTimeGraph1Click();
-        ImageBuilder b;
-        ImageSet one;
-        one.values = ramp(20);
-        b.add(one);
-        const QString rec = m_dir.filePath("tile.rec");
-        writeFile(rec, b.finish());
-        w.openSave().actions.openCollection(rec);
+        openCollectionOfOneSet(w, m_dir.filePath("tile.rec"));
         w.resize(1600, 1000);
         w.Tile1Click();
         checkTiled();
