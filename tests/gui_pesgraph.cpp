@@ -654,6 +654,18 @@ private slots:
                     QVERIFY2(std::abs(ticks[i] - std::round(ticks[i])) < 1e-6, qPrintable(QStringLiteral("%1 s: %2").arg(span).arg(all)));
             }
         }
+        // In a narrow window the labels still stand apart: each date fits between its neighbours.
+        g.resize(340, 300);
+        g.setManualMinX(kDay0);
+        g.setManualMaxX(kDay0 + 300 / 86400.0);
+        g.Redraw();
+        const QVector<double> ticks = g.plot()->xAxis->tickVector();
+        const QFontMetrics fm(g.plot()->xAxis->tickLabelFont());
+        const double date = fm.horizontalAdvance(QStringLiteral("00.00.0000"));
+        QVERIFY(ticks.size() >= 2);
+        for (int i = 1; i < ticks.size(); ++i)
+            QVERIFY2(g.plot()->xAxis->coordToPixel(ticks[i]) - g.plot()->xAxis->coordToPixel(ticks[i - 1]) > date,
+                     qPrintable(QString::number(ticks.size())));
     }
 };
 

@@ -19,4 +19,6 @@ protected:
 
 private:
     int m_secondDecimals = 0;
+    int m_axisPixels = 0;   // 0: not fitted to an axis yet
+    int m_labelPixels = 1;
 };
