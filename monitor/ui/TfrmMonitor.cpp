@@ -211,6 +211,7 @@ void TfrmMonitor::build()
     lblLevel->setFont(big);
     fg->addWidget(lblLevel, 1, 0, 1, 2);
     lblLevelTime = namedLabel(figures, "lblLevelTime");
+    lblLevelTime->setWordWrap(true); // "Letzter Messwert ..." does not widen the column
     fg->addWidget(lblLevelTime, 2, 0, 1, 2);
     fg->addWidget(namedLabel(figures, "lblPeriodCaption"), 3, 0, 1, 2);
     int row = 4;
