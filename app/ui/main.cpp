@@ -13,6 +13,7 @@
 #include <QTextStream>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace {
 // The value of --lang (or --lang=VALUE) before the application exists: the language decides which
@@ -73,10 +74,28 @@ struct Options {
     }
 };
 
-void nameTheProgram()
+// Exit codes as k352-cli's: 1 for a usage error.
+int usageError(const QString &why)
 {
-    QCoreApplication::setApplicationName(QStringLiteral("k352_4"));
-    QCoreApplication::setApplicationVersion(TfrmAbout::versionString());
+    QTextStream(stderr) << "k352: " << why << "\nTry 'k352 --help' for more information.\n";
+    return 1;
+}
+
+// The arguments parsed; the usage or the version printed on standard output when they were asked
+// for (they were asked for, so they are no error). An exit code when the program ends here.
+std::optional<int> parseArguments(QCommandLineParser &parser, const QStringList &arguments)
+{
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        QTextStream(stdout) << parser.helpText();
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        QTextStream(stdout) << "k352 " << TfrmAbout::versionString() << '\n';
+        return 0;
+    }
+    return std::nullopt;
 }
 } // namespace
 
@@ -84,17 +103,15 @@ int main(int argc, char *argv[])
 {
     const Options o;
     if (asksForUsageOrVersion(argc, argv)) {
-        // Prints and exits inside process(); a wrong option beside it is reported the same way.
         QCoreApplication core(argc, argv);
-        nameTheProgram();
         QCommandLineParser parser;
         o.addTo(parser);
-        parser.process(core);
-        return 0;
+        return parseArguments(parser, core.arguments()).value_or(0);
     }
     const std::optional<Language> language = chooseLanguage(langArgument(argc, argv), QLocale::system());
     K352Application app(argc, argv, language.value_or(Language::English));
-    nameTheProgram();
+    QCoreApplication::setApplicationName(QStringLiteral("k352_4"));
+    QCoreApplication::setApplicationVersion(TfrmAbout::versionString());
     // A system without regional settings (the C locale) would show English month names and a
     // point in a German program: it gets the German conventions then. Any other system's settings
     // are used as they are.
@@ -103,14 +120,13 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     o.addTo(parser);
-    parser.process(app);
-    if (!language) {
-        QTextStream(stderr) << "k352: unknown language \"" << parser.value(o.lang) << "\" (de or en)\n";
-        return 2;
-    }
+    if (const std::optional<int> end = parseArguments(parser, app.arguments()))
+        return *end;
+    if (!language)
+        return usageError(QStringLiteral("unknown language \"%1\" (de or en)").arg(parser.value(o.lang)));
     if (parser.isSet(o.logWire) && !startWireLogFile(parser.value(o.logWire))) {
-        QTextStream(stderr) << "k352: cannot write " << parser.value(o.logWire) << '\n';
-        return 1;
+        QTextStream(stderr) << "k352: " << parser.value(o.logWire) << ": cannot be written\n";
+        return 4;
     }
 
     // Declared before the main window so that it outlives the port that talks to it.
