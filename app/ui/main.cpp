@@ -102,6 +102,7 @@ std::optional<int> parseArguments(QCommandLineParser &parser, const QStringList 
 int main(int argc, char *argv[])
 {
     const Options o;
+    // The usage and the version need no display: they are answered before the window system starts.
     if (asksForUsageOrVersion(argc, argv)) {
         QCoreApplication core(argc, argv);
         QCommandLineParser parser;
