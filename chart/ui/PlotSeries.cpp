@@ -116,23 +116,29 @@ void PlotSeries::rebuildSubset(int subset)
     g.basis = points.size();
     g.step = std::numeric_limits<double>::infinity();
     if (sorted) {
-        std::vector<double> keys;
-        keys.reserve(size_t(points.size()));
-        for (const QCPGraphData &p : points)
-            keys.push_back(p.key);
-        g.step = lineGapThreshold(keys.data(), qsizetype(keys.size()));
-        QVector<QCPGraphData> broken;
-        broken.reserve(points.size() + qsizetype(unwrittenBefore.size()) + 16);
-        auto nextUnwritten = unwrittenBefore.cbegin();
-        for (qsizetype i = 0; i < points.size(); ++i) {
-            const bool afterUnwritten = nextUnwritten != unwrittenBefore.cend() && *nextUnwritten == i;
-            if (afterUnwritten)
-                ++nextUnwritten;
-            if (i > 0 && (afterUnwritten || points[i].key - points[i - 1].key > g.step))
-                broken.append(lineBreak(points[i - 1], points[i]));
-            broken.append(points[i]);
+        const QCPGraphData *keys = points.constData();
+        g.step = lineGapThreshold(points.size(), [keys](qsizetype i) { return keys[i].key; });
+        const auto breaksAt = [&](qsizetype i, bool afterUnwritten) {
+            return i > 0 && (afterUnwritten || keys[i].key - keys[i - 1].key > g.step);
+        };
+        // Most lines have no break: they go to the plot without another copy.
+        bool anyBreak = !unwrittenBefore.empty();
+        for (qsizetype i = 1; i < points.size() && !anyBreak; ++i)
+            anyBreak = breaksAt(i, false);
+        if (anyBreak) {
+            QVector<QCPGraphData> broken;
+            broken.reserve(points.size() + qsizetype(unwrittenBefore.size()) + 16);
+            auto nextUnwritten = unwrittenBefore.cbegin();
+            for (qsizetype i = 0; i < points.size(); ++i) {
+                const bool afterUnwritten = nextUnwritten != unwrittenBefore.cend() && *nextUnwritten == i;
+                if (afterUnwritten)
+                    ++nextUnwritten;
+                if (breaksAt(i, afterUnwritten))
+                    broken.append(lineBreak(keys[i - 1], keys[i]));
+                broken.append(keys[i]);
+            }
+            points = std::move(broken);
         }
-        points = std::move(broken);
     }
     auto container = m_graphs[size_t(subset)]->data();
     container->set(points, sorted);
