@@ -36,7 +36,7 @@ QStringList setListLines(const DataSetStore &store)
         } else {
             f << "-" << "-" << "-" << "-";
         }
-        f << QString::number(store.SetOutOfRange.at(k));
+        f << QString::number(store.SetOutOfRange.value(k));
         lines << f.join(QLatin1Char('\t'));
     }
     return lines;

@@ -31,7 +31,7 @@ struct DataSetStore {
     QList<qint32> SetMaxIndex;     // first position of the highest reading within the set
     QList<qint32> SetMinIndex;     // first position of the lowest reading within the set
     QList<double> SetMean;         // mean level in dB, 0.0 for a set without readings in range
-    QList<qint32> SetOutOfRange;   // readings outside the meter's range, left out of the above
+    QList<qint32> SetOutOfRange;   // readings outside the meter's range, left out of the above (none where missing)
 
     // Flat lists: set 0 first, each set's readings in recording order.
     QList<float> Levels;           // dB, or OutOfRangeLevel
@@ -56,5 +56,5 @@ struct DataSetStore {
     qsizetype setOffset(int k) const;
     bool isWeightingA(int k) const { return (SetFlags.at(k) & 0x08) != 0; }
     // Set k's readings within the meter's range, those its statistics are made of.
-    int readingsInRange(int k) const { return SetCount.at(k) - SetOutOfRange.at(k); }
+    int readingsInRange(int k) const { return SetCount.at(k) - SetOutOfRange.value(k); }
 };

@@ -44,7 +44,7 @@ DataSetDisplay ShowDataSet(const DataSetStore &store, int n, const QLocale &loca
     // Without readings there is no mean to show, only an empty field.
     if (figures)
         d.txtAvgAll = levelText(store.SetMean.at(n), locale);
-    d.txtLeftOut = QString::number(store.SetOutOfRange.at(n));
+    d.txtLeftOut = QString::number(store.SetOutOfRange.value(n));
 
     d.sliderMin = 0;
     // The last reading is point count - 1: a thumb beyond it would stand on no reading.
