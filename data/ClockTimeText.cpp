@@ -8,6 +8,13 @@ void writeTwo(char *out, int v)
     out[1] = char('0' + v % 10);
 }
 
+char asciiOr(QChar c, char fallback)
+{
+    return c.unicode() > 0 && c.unicode() < 0x80 ? char(c.unicode()) : fallback;
+}
+
+} // namespace
+
 bool readDigits(std::string_view s, size_t &i, int maxDigits, int &v)
 {
     size_t j = i;
@@ -19,13 +26,6 @@ bool readDigits(std::string_view s, size_t &i, int maxDigits, int &v)
     i = j;
     return true;
 }
-
-char asciiOr(QChar c, char fallback)
-{
-    return c.unicode() > 0 && c.unicode() < 0x80 ? char(c.unicode()) : fallback;
-}
-
-} // namespace
 
 char millisecondSeparator(const RegionalFormat &f)
 {

@@ -32,6 +32,9 @@ void writeClockTime(char *out, qint64 msOfDay, char decimal);
 void appendClockTime(QByteArray &out, qint64 msOfDay, char decimal);
 QString clockTimeText(qint64 msOfDay, const RegionalFormat &f);
 
+// Reads one to maxDigits decimal digits at s[i] into v; i then stands after them. False without a digit.
+bool readDigits(std::string_view s, size_t &i, int maxDigits, int &v);
+
 // Reads a time at s[i]: hours, optionally a time separator (':' or timeSep) and minutes, optionally
 // one and seconds, optionally a decimal separator ('.', ',' or decimal) and one to three digits of
 // milliseconds. Hours, minutes and seconds take at most two digits each. On success i stands after

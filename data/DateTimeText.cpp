@@ -14,18 +14,6 @@ const QDate kEpoch(1899, 12, 30);
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool readInt(std::string_view s, size_t &i, int &v, int maxDigits = 9)
-{
-    size_t j = i;
-    v = 0;
-    while (j < s.size() && j - i < size_t(maxDigits) && s[j] >= '0' && s[j] <= '9')
-        v = v * 10 + (s[j++] - '0');
-    if (j == i)
-        return false;
-    i = j;
-    return true;
-}
-
 // Field order of a numeric short date format: 'd', 'M', 'y' in the order they appear.
 struct NumericDate {
     bool numeric = false;
@@ -228,7 +216,7 @@ std::optional<TDateTime> textToDateTime(std::string_view s, const RegionalFormat
                 ++k;
             }
             const size_t start = k;
-            if (!readInt(s, k, v[n], nd.order[n] == 'y' ? 4 : 2))
+            if (!readDigits(s, k, nd.order[n] == 'y' ? 4 : 2, v[n]))
                 return false;
             if (nd.order[n] == 'd') d = v[n];
             else if (nd.order[n] == 'M') m = v[n];
