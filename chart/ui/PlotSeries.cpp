@@ -89,6 +89,7 @@ void PlotSeries::rebuildSubset(int subset)
     // gathered apart and sorted once.
     auto container = m_graphs[size_t(subset)]->data();
     container->clear();
+    bool inOrder = true;
     QVector<QCPGraphData> unsorted;
     int last = -1;
     const int mode = m_look->dateTimeMode;
@@ -108,11 +109,12 @@ void PlotSeries::rebuildSubset(int subset)
         }
         const double key = plotKey(x[i], mode);
         const double value = y[i] == nullValue ? kNaN : double(y[i]);
-        if (unsorted.isEmpty() && key < previousKey) {
+        if (inOrder && key < previousKey) {
+            inOrder = false;
             unsorted.reserve(n);
             unsorted.append(QVector<QCPGraphData>(container->constBegin(), container->constEnd()));
         }
-        if (unsorted.isEmpty())
+        if (inOrder)
             container->add(QCPGraphData(key, value));
         else
             unsorted.append(QCPGraphData(key, value));
@@ -136,7 +138,7 @@ void PlotSeries::rebuildSubset(int subset)
     g.written = count;
     g.basis = count;
     g.step = std::numeric_limits<double>::infinity();
-    if (!unsorted.isEmpty()) {
+    if (!inOrder) {
         container->set(unsorted, false);
         m_builtUpTo[size_t(subset)] = last + 1;
         return;
