@@ -403,9 +403,8 @@ void GuiGraph::exportStatesTheRateTheRecordingWasTakenAt()
     RealTimeRecorder recorder(state);
     recorder.setTarget(&g);
     const TDateTime t0 = 46000.5;
-    recorder.windowOpened(t0);
     recorder.begin(3, 0.3f, t0);
-    for (int i = 1; i <= 3; ++i)
+    for (int i = 0; i < 3; ++i)
         recorder.sample(60.0f, t0 + i / 86400.0);
     QVERIFY(!state.RealTimeRunning);
     g.txtSamplingRate->setCurrentIndex(5);
