@@ -9,9 +9,7 @@
 #include "mqtt/MonitorMqtt.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <charconv>
 #include <cmath>
@@ -20,13 +18,15 @@
 #include <optional>
 
 const char *const kMonitorHelp =
-    "  monitor --out DIR [--interval S] [--period S] [--warn DB] [--alarm DB] [--hold S]\n"
-    "          [--on-event CMD] [--duration S] [--mqtt HOST[:PORT] [--mqtt-topic PREFIX]\n"
+    "  monitor --out DIR [--interval S] [--period S] [--bands D,E,N] [--warn DB] [--alarm DB]\n"
+    "          [--hold S] [--on-event CMD] [--duration S] [--mqtt HOST[:PORT] [--mqtt-topic PREFIX]\n"
     "          [--mqtt-id NODE] [--mqtt-tls CAFILE]]\n"
     "                                     monitor the live level into DIR until Ctrl-C, SIGTERM\n"
     "                                     or --duration S: the journal of samples, period rows,\n"
     "                                     days.csv and events; interval default 1 s (0.1 at\n"
     "                                     least), period default 900 s (a divisor of 86400);\n"
+    "                                     bands: the hours day, evening and night begin for\n"
+    "                                     days.csv (default the folder's, else 7,19,23);\n"
     "                                     warning/alarm when the level stays at or above DB for\n"
     "                                     --hold S (default 0); CMD runs through /bin/sh -c for\n"
     "                                     every event with K352_EVENT, K352_TIME, K352_LEVEL and\n"
@@ -81,6 +81,11 @@ QString parseOptions(const QStringList &args, MonitorOptions &o)
                 return why;
         } else if (a == QLatin1String("--on-event")) {
             o.onEvent = v;
+        } else if (a == QLatin1String("--bands")) {
+            o.config.bands = Bands::parse(v.toLatin1());
+            if (!o.config.bands)
+                return QStringLiteral("--bands needs the hours D,E,N where day, evening and night begin "
+                                      "(0 <= D < E < N <= 23), e.g. 7,19,23");
         } else if (a == QLatin1String("--interval") || a == QLatin1String("--period") || a == QLatin1String("--warn")
                    || a == QLatin1String("--alarm") || a == QLatin1String("--hold") || a == QLatin1String("--duration")) {
             if (!number)
@@ -129,17 +134,6 @@ QString parseOptions(const QStringList &args, MonitorOptions &o)
     return {};
 }
 
-// The folder exists (made when missing) and takes a file.
-QString folderProblem(const QString &dir)
-{
-    if (!QDir().mkpath(dir))
-        return QStringLiteral("%1: the folder cannot be created").arg(dir);
-    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".monitor-XXXXXX")));
-    if (!probe.open())
-        return QStringLiteral("%1: the folder cannot be written").arg(dir);
-    return {};
-}
-
 // One write per line, so that lines from the publishing thread never land inside one.
 void writeLine(FILE *f, const QByteArray &line)
 {
@@ -172,7 +166,9 @@ int runMonitor(LiveFeed &feed, Clock &clock, const MonitorOptions &o, const std:
             hook->run(e);
     };
     if (const MonitorError e = core.start(Stamp::now()))
-        return fail(CliExit::FileError, e.message());
+        return fail(e.kind == MonitorError::Kind::Refused ? CliExit::Usage : CliExit::FileError, e.message());
+    for (const JournalReport &j : core.journalReports())
+        writeLine(stderr, "k352-cli: monitor: " + j.text().toUtf8());
     std::optional<MonitorMqtt> mqtt;
     if (o.mqtt.enabled())
         mqtt.emplace(o.mqtt, o.config.dir, core, reportFromAnyThread);
@@ -216,8 +212,9 @@ int commandMonitor(const QString &port, const QStringList &args, const std::func
     MonitorOptions o;
     if (const QString why = parseOptions(args, o); !why.isEmpty())
         return fail(CliExit::Usage, why);
-    if (const QString why = folderProblem(o.config.dir); !why.isEmpty())
-        return fail(CliExit::FileError, why);
+    // The folder and its latest files are checked before any port is touched.
+    if (const MonitorError e = MonitorCore::check(o.config))
+        return fail(e.kind == MonitorError::Kind::Refused ? CliExit::Usage : CliExit::FileError, e.message());
 
     CliLink cli;
     if (!cli.connectMeter(port)) {

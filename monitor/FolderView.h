@@ -3,6 +3,9 @@
 // envelope in fixed bins (built once when the day is loaded, then extended sample by sample), its
 // periods and events, and days.csv. A folder that another process is writing into is followed by
 // reading what was appended (the journal) or rewritten (the other files) since the last look.
+#include "monitor/Bands.h"
+#include "monitor/Journal.h"
+#include "monitor/Runs.h"
 #include "monitor/Sample.h"
 #include "monitor/StatisticsStream.h"
 
@@ -26,8 +29,8 @@ bool isFolderFile(const QString &path);
 // The rows of a file of the program after its header, split at the commas; none when the file is
 // missing or not the program's. A torn last line is left out.
 CsvRows readRows(const QString &path, const QByteArray &header);
-// The period length and the sampling interval named by the last start event of the rows.
-std::optional<std::pair<int, qint64>> startSettings(const CsvRows &events);
+// The last start event of the rows: when, the sampling interval and the period length.
+std::optional<RunStart> lastStart(const CsvRows &events);
 }
 
 // The min/max of a day's samples per bin of binS seconds of the local day; NaN where no sample.
@@ -54,11 +57,14 @@ public:
     explicit JournalTail(QString path = {}) : m_path(std::move(path)) {}
     // Hands each new sample to f; false when the file is not a journal of the program.
     bool read(const std::function<void(const Sample &)> &f);
+    // What the reads met: lines skipped, or why the file cannot be read.
+    const JournalReport &report() const { return m_report; }
 
 private:
     QString m_path;
     qint64 m_offset = 0;
-    bool m_checked = false;
+    qint64 m_line = 0;
+    JournalReport m_report;
 };
 
 class FolderView {
@@ -97,6 +103,8 @@ public:
     void tick(const Stamp &now);
 
     std::optional<Sample> lastSample() const { return m_last; }
+    // What reading the shown day's journal met (JournalReport::text()).
+    const JournalReport &journalReport() const { return m_report; }
     // The row the open period would have now (periods file columns); empty when none is open.
     QByteArray openPeriodRow() const;
 
@@ -112,6 +120,9 @@ private:
     QString m_dir;
     int m_periodS;
     qint64 m_intervalMs;
+    std::optional<qint64> m_runStart;
+    Bands m_bands;
+    JournalReport m_report;
     std::vector<qint64> m_days;
     DayEnvelope m_envelope;
     JournalTail m_tail;

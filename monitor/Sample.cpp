@@ -2,6 +2,7 @@
 #include "app/IsoText.h"
 
 #include <QDateTime>
+#include <array>
 #include <charconv>
 
 namespace {
@@ -43,6 +44,38 @@ bool digits(std::string_view t, size_t at, size_t width, int &value)
         value = value * 10 + (t[i] - '0');
     }
     return true;
+}
+
+int daysInMonth(int y, int m)
+{
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return m == 2 && leap ? 29 : kDays[m - 1];
+}
+
+// The fields of a line between its commas; false when there are more than max.
+template <size_t N>
+bool splitFields(std::string_view line, std::array<std::string_view, N> &f, size_t &count)
+{
+    count = 0;
+    for (;;) {
+        const size_t c = line.find(',');
+        if (count == N)
+            return false;
+        f[count++] = line.substr(0, c);
+        if (c == std::string_view::npos)
+            return true;
+        line.remove_prefix(c + 1);
+    }
+}
+
+// A level of a journal line: tenths of a dB within 0 to 200 dB.
+std::optional<int> journalLevel(std::string_view t)
+{
+    const auto v = MonitorText::parseTenths(t);
+    if (!v || *v < 0 || *v > 2000)
+        return std::nullopt;
+    return v;
 }
 
 } // namespace
@@ -89,21 +122,22 @@ void appendStamp(QByteArray &out, const Stamp &s, bool withMs)
     appendDigits(out, off / 60 % 60, 2);
 }
 
-std::optional<Stamp> parseStamp(std::string_view t)
+std::optional<Stamp> parseStamp(std::string_view t, bool withMs)
 {
-    // 2026-12-11T14:03:07.250+01:00
-    if (t.size() != 29 || t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' || t[16] != ':'
-        || t[19] != '.' || (t[23] != '+' && t[23] != '-') || t[26] != ':')
+    // 2026-12-11T14:03:07.250+01:00, or 2026-12-11T14:03:07+01:00 without milliseconds
+    const size_t z = withMs ? 23 : 19; // where the offset begins
+    if (t.size() != z + 6 || t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' || t[16] != ':'
+        || (withMs && t[19] != '.') || (t[z] != '+' && t[z] != '-') || t[z + 3] != ':')
         return std::nullopt;
-    int y, mo, d, h, mi, s, ms, oh, om;
+    int y, mo, d, h, mi, s, ms = 0, oh, om;
     if (!digits(t, 0, 4, y) || !digits(t, 5, 2, mo) || !digits(t, 8, 2, d) || !digits(t, 11, 2, h)
-        || !digits(t, 14, 2, mi) || !digits(t, 17, 2, s) || !digits(t, 20, 3, ms) || !digits(t, 24, 2, oh)
-        || !digits(t, 27, 2, om))
+        || !digits(t, 14, 2, mi) || !digits(t, 17, 2, s) || (withMs && !digits(t, 20, 3, ms))
+        || !digits(t, z + 1, 2, oh) || !digits(t, z + 4, 2, om))
         return std::nullopt;
-    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 || oh > 18 || om > 59)
+    if (mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, mo) || h > 23 || mi > 59 || s > 59 || oh > 18 || om > 59)
         return std::nullopt;
     Stamp st;
-    st.offsetS = (oh * 3600 + om * 60) * (t[23] == '-' ? -1 : 1);
+    st.offsetS = (oh * 3600 + om * 60) * (t[z] == '-' ? -1 : 1);
     const qint64 local = daysFromCivil(y, mo, d) * 86400000 + ((h * 60 + mi) * 60 + s) * 1000LL + ms;
     st.utcMs = local - qint64(st.offsetS) * 1000;
     return st;
@@ -159,28 +193,74 @@ void appendSampleLine(QByteArray &out, const Sample &s)
     out.append(weightingText(s.weighting));
     out.append(',');
     out.append(responseText(s.response));
+    out.append(',');
+    if (s.frames > 0) {
+        appendTenths(out, s.leqTenths);
+        out.append(',');
+        appendTenths(out, s.maxTenths);
+        out.append(',');
+        appendTenths(out, s.minTenths);
+        out.append(',');
+        out.append(QByteArray::number(s.frames));
+    } else {
+        out.append(",,,0");
+    }
+    out.append(',');
+    if (s.flags & UnderRange)
+        out.append('U');
+    if (s.flags & OverRange)
+        out.append('O');
+}
+
+bool isJournalSample(const Sample &s)
+{
+    auto level = [](int t) { return t >= 0 && t <= 2000; };
+    if (!level(s.tenths) || s.frames < 0)
+        return false;
+    return s.frames == 0
+        || (level(s.minTenths) && level(s.maxTenths) && s.minTenths <= s.leqTenths && s.leqTenths <= s.maxTenths);
 }
 
 std::optional<Sample> parseSampleLine(std::string_view line)
 {
     if (!line.empty() && line.back() == '\n')
         line.remove_suffix(1);
-    const size_t c1 = line.find(',');
-    const size_t c2 = c1 == std::string_view::npos ? c1 : line.find(',', c1 + 1);
-    const size_t c3 = c2 == std::string_view::npos ? c2 : line.find(',', c2 + 1);
-    if (c3 == std::string_view::npos)
+    std::array<std::string_view, 9> f;
+    size_t n = 0;
+    if (!splitFields(line, f, n) || (n != 4 && n != 9))
         return std::nullopt;
     Sample s;
-    const auto time = parseStamp(line.substr(0, c1));
-    const auto level = parseTenths(line.substr(c1 + 1, c2 - c1 - 1));
-    const std::string_view w = line.substr(c2 + 1, c3 - c2 - 1);
-    const std::string_view r = line.substr(c3 + 1);
-    if (!time || !level || (w != "A" && w != "C") || (r != "FAST" && r != "SLOW"))
+    const auto time = parseStamp(f[0]);
+    const auto level = journalLevel(f[1]);
+    if (!time || !level || (f[2] != "A" && f[2] != "C") || (f[3] != "FAST" && f[3] != "SLOW"))
         return std::nullopt;
     s.time = *time;
     s.tenths = *level;
-    s.weighting = w == "A" ? Weighting::A : Weighting::C;
-    s.response = r == "FAST" ? Response::Fast : Response::Slow;
+    s.weighting = f[2] == "A" ? Weighting::A : Weighting::C;
+    s.response = f[3] == "FAST" ? Response::Fast : Response::Slow;
+    if (n == 4)
+        return s; // the older form: the spot level only
+    if (f[7] == "0") {
+        if (!f[4].empty() || !f[5].empty() || !f[6].empty())
+            return std::nullopt;
+    } else {
+        const auto leq = journalLevel(f[4]), max = journalLevel(f[5]), min = journalLevel(f[6]);
+        int frames = 0;
+        const auto [p, ec] = std::from_chars(f[7].data(), f[7].data() + f[7].size(), frames);
+        if (!leq || !max || !min || ec != std::errc() || p != f[7].data() + f[7].size() || frames < 1
+            || *min > *leq || *leq > *max)
+            return std::nullopt;
+        s.leqTenths = *leq;
+        s.maxTenths = *max;
+        s.minTenths = *min;
+        s.frames = frames;
+    }
+    for (char c : f[8]) {
+        const quint8 bit = c == 'U' ? UnderRange : c == 'O' ? OverRange : 0;
+        if (!bit || (s.flags & bit))
+            return std::nullopt;
+        s.flags |= bit;
+    }
     return s;
 }
 

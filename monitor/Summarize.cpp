@@ -1,48 +1,24 @@
 #include "monitor/Summarize.h"
 
-#include "monitor/Journal.h"
 #include "monitor/RowFiles.h"
+#include "monitor/Runs.h"
 #include "monitor/StatisticsStream.h"
 
 #include <QDir>
-#include <QFile>
-#include <cmath>
+#include <QFileInfo>
+#include <set>
 
 namespace {
 
-std::optional<qint64> intervalFromEvents(const QString &dir)
-{
-    const QStringList names = QDir(dir).entryList({QStringLiteral("*.events.csv")}, QDir::Files, QDir::Name);
-    for (const QString &name : names) {
-        QList<QByteArray> rows;
-        if (MonitorFiles::readRows(dir + '/' + name, QByteArrayLiteral("time,event,detail"), rows))
-            continue;
-        for (const QByteArray &r : rows) {
-            const QList<QByteArray> f = r.split(',');
-            if (f.size() != 3 || f[1] != "start" || !f[2].startsWith("interval "))
-                continue;
-            const QList<QByteArray> words = f[2].split(' ');
-            bool ok = false;
-            const double s = words.value(1).toDouble(&ok); // QByteArray::toDouble is locale-independent
-            if (ok && s > 0)
-                return qint64(std::llround(s * 1000));
-        }
-    }
-    return std::nullopt;
-}
+using Kind = StatisticsStream::Kind;
 
-} // namespace
-
-qint64 folderIntervalMs(const QString &dir)
+// The interval of lines that no start event names: the smallest gap between the first lines of
+// the first journal (a sample is the first frame at least one interval after the one before),
+// rounded down to a tenth of a second; else 1 s.
+qint64 intervalFromLines(const QString &dir)
 {
-    if (const auto ms = intervalFromEvents(dir))
-        return *ms;
-    // A sample is the first frame at least one interval after the one before: the smallest gap
-    // is the interval plus less than a frame, rounded down to a tenth of a second.
     for (const QString &path : Journal::files(dir)) {
         JournalReader r(path);
-        if (!r.isJournal())
-            continue;
         Sample s, prev;
         qint64 smallest = -1;
         for (int i = 0; i < 1000 && r.next(s); ++i) {
@@ -57,51 +33,129 @@ qint64 folderIntervalMs(const QString &dir)
     return 1000;
 }
 
-SummarizeReport summarizeFolder(const QString &dir, int periodS)
+} // namespace
+
+bool SummarizeReport::unreadable() const
+{
+    return std::any_of(journals.begin(), journals.end(), [](const JournalReport &j) { return j.unreadable(); });
+}
+
+void feedJournals(const QString &dir, StatisticsStream &stream, qint64 fromDay, qint64 toDay,
+                  const std::function<void(const JournalReport &)> &fileDone)
+{
+    const QList<RunStart> runs = MonitorRuns::load(dir, fromDay);
+    qsizetype next = 0;
+    bool started = false;
+    for (const QString &path : Journal::files(dir)) {
+        const qint64 day = Journal::dayOfFile(path);
+        if (day < fromDay || day > toDay)
+            continue;
+        JournalReader reader(path);
+        Sample s;
+        while (reader.next(s)) {
+            while (next < runs.size() && s.time.utcMs >= runs[next].utcMs) {
+                stream.beginRun(runs[next].utcMs, runs[next].settings.intervalMs);
+                ++next;
+                started = true;
+            }
+            if (!started) {
+                stream.beginRun(std::nullopt, intervalFromLines(dir));
+                started = true;
+            }
+            stream.add(s);
+        }
+        if (fileDone)
+            fileDone(reader.report());
+    }
+}
+
+SummarizeReport summarizeFolder(const QString &dir, int periodS, std::optional<Bands> bands)
 {
     SummarizeReport report;
-    StatisticsStream stats(periodS, folderIntervalMs(dir));
-    QList<QByteArray> dayRows;       // the rows of the period file being built
-    QList<QByteArray> allDays;
-    qint64 rowsDay = std::numeric_limits<qint64>::min();
-
-    auto flushPeriods = [&] {
-        if (rowsDay == std::numeric_limits<qint64>::min() || report.error)
-            return;
-        report.error = MonitorFiles::writeAtomically(MonitorFiles::periodsFileName(dir, rowsDay),
-                                                     MonitorFiles::PeriodsHeader, dayRows);
-        dayRows.clear();
-        rowsDay = std::numeric_limits<qint64>::min();
-    };
-    stats.periodFinished = [&](const FinishedPeriod &p) {
-        if (p.day != rowsDay)
-            flushPeriods();
-        rowsDay = p.day;
-        dayRows << p.row;
-    };
-    stats.dayFinished = [&](const FinishedDay &d) {
-        flushPeriods();
-        allDays << d.row;
-        ++report.days;
-    };
-
-    for (const QString &path : Journal::files(dir)) {
-        JournalReader reader(path);
-        if (!reader.isJournal()) {
-            report.foreign << path;
-            continue;
-        }
-        Sample s;
-        while (reader.next(s) && !report.error) {
-            stats.add(s);
-            ++report.samples;
-        }
-        if (report.error)
+    if (!bands) {
+        if ((report.error = BandsFile::read(dir, bands)))
             return report;
     }
-    stats.finish();
-    flushPeriods();
-    if (!report.error)
-        report.error = MonitorFiles::writeAtomically(MonitorFiles::daysFileName(dir), MonitorFiles::DaysHeader, allDays);
+    if (!bands)
+        bands = Bands{};
+    if ((report.error = BandsFile::write(dir, *bands)))
+        return report;
+    DaysFile daysFile(dir);
+    if ((report.error = daysFile.load()))
+        return report;
+
+    std::set<std::pair<Kind, qint64>> left, dirty;
+    std::set<qint64> periodsWritten, protectedPeriods, protectedDays;
+    std::map<qint64, QByteArray> dayRows;
+    PeriodsFile periodsFile(dir);
+
+    auto attach = [&](StatisticsStream &stream) {
+        stream.dateLeaving = [&](Kind kind, qint64 day) {
+            left.insert({kind, day});
+            if (kind == Kind::Day) {
+                if (const auto row = stream.dayOf(day))
+                    dayRows[day] = row->row;
+            } else if (!protectedPeriods.count(day) && !report.error) {
+                report.error = periodsFile.write(day, stream.periodsOf(day));
+                periodsWritten.insert(day);
+            }
+        };
+    };
+    StatisticsStream first(periodS, *bands);
+    attach(first);
+    // A line that comes back to a date already let go (a line out of time order) has it looked at
+    // again afterwards, with all its lines.
+    first.dateNeeded = [&](Kind kind, qint64 day) {
+        if (left.count({kind, day})) {
+            dirty.insert({kind, day});
+            return StatisticsStream::Need::Skip;
+        }
+        return StatisticsStream::Need::Create;
+    };
+    feedJournals(dir, first, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(),
+                 [&](const JournalReport &j) {
+                     report.samples += j.samples;
+                     if (j.foreign)
+                         report.foreign << j.path;
+                     if (j.unreadable()) {
+                         const qint64 day = Journal::dayOfFile(j.path);
+                         protectedPeriods.insert(day);
+                         protectedDays.insert(day);
+                         protectedDays.insert(day - 1);
+                     }
+                     if (j.foreign || j.unreadable() || j.skipped > 0)
+                         report.journals << j;
+                 });
+    first.finish();
+    if (!dirty.empty() && !report.error) {
+        StatisticsStream second(periodS, *bands);
+        second.keepOnly(dirty);
+        attach(second);
+        feedJournals(dir, second);
+        second.finish();
+    }
+    if (report.error)
+        return report;
+
+    for (const auto &[day, row] : dayRows) {
+        if (!protectedDays.count(day))
+            daysFile.put(day, row);
+    }
+    report.days = int(dayRows.size());
+    if ((report.error = daysFile.commit()))
+        return report;
+
+    std::set<qint64> journalDays;
+    for (const QString &path : Journal::files(dir))
+        journalDays.insert(Journal::dayOfFile(path));
+    for (const QString &name : QDir(dir).entryList({QStringLiteral("*.periods.csv")}, QDir::Files, QDir::Name)) {
+        const QDate date = QDate::fromString(name.left(10), Qt::ISODate);
+        if (date.isValid() && !periodsWritten.count(MonitorText::dayOfDate(date)) && !journalDays.count(MonitorText::dayOfDate(date)))
+            report.leftAlone << dir + '/' + name;
+    }
+    for (qint64 day : daysFile.days()) {
+        if (!dayRows.count(day) && !journalDays.count(day))
+            report.keptDays << QString::fromLatin1(MonitorText::dayText(day));
+    }
     return report;
 }
