@@ -407,7 +407,9 @@ PeriodRows StatisticsStream::render(qint64 day, qint64 startUtc, const Row &row)
     out.startUtc = startUtc;
     MonitorText::appendStamp(out.start, m_timeline.stampAt(startUtc), false);
     QByteArray head = out.start + ',';
-    MonitorText::appendStamp(head, m_timeline.stampAt(span.to), false);
+    // The end in the offset of the row's last instant: an hour before the clock goes back ends at
+    // 03:00+02:00, not at the same instant called 02:00+01:00.
+    MonitorText::appendStamp(head, {span.to, m_timeline.offsetAt(span.to - 1)}, false);
     head += ',';
     const qint64 length = span.to - startUtc;
     if (row.settings.empty()) {

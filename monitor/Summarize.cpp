@@ -154,7 +154,7 @@ SummarizeReport summarizeFolder(const QString &dir, int periodS, std::optional<B
             report.leftAlone << dir + '/' + name;
     }
     for (qint64 day : daysFile.days()) {
-        if (!dayRows.count(day) && !journalDays.count(day))
+        if (!dayRows.count(day) && !journalDays.count(day) && !protectedDays.count(day))
             report.keptDays << QString::fromLatin1(MonitorText::dayText(day));
     }
     return report;

@@ -187,7 +187,7 @@ void GuiMonitor::folderIsOpenedPagedAndFollowed()
     TfrmMonitor *w = main.findChild<MainWindowMonitoring *>()->window();
     QVERIFY(w);
     QCOMPARE(w->view()->shownDay(), MonitorText::dayOfDate(QDate(2026, 12, 11)));
-    QCOMPARE(w->grdDays->rowCount(), 3);
+    QCOMPARE(w->grdDays->rowCount(), 4); // the first night's morning is the day before's
     QCOMPARE(cell(w->grdDays, 0, 0), QString("11.12.26"));
     QCOMPARE(w->grdPeriods->rowCount(), 24);
     QCOMPARE(cell(w->grdPeriods, 0, 0), QString("23:00"));

@@ -527,11 +527,14 @@ void TfrmMonitor::showLevel()
         lblLevelTime->setText(clockText(t));
     }
     const QList<QByteArray> f = m_view ? m_view->openPeriodRow().split(',') : QList<QByteArray>();
-    const bool open = f.size() == 12;
-    lblLeq->setText(open ? localNumber(f[4]) + QStringLiteral(" dB") : QStringLiteral("--"));
-    lblLmax->setText(open ? localNumber(f[5]) + QStringLiteral(" dB") : QStringLiteral("--"));
-    lblL90->setText(open ? localNumber(f[10]) + QStringLiteral(" dB") : QStringLiteral("--"));
-    lblCoverage->setText(open ? localNumber(f[3]) + QStringLiteral(" %") : QStringLiteral("--"));
+    auto figure = [&](int column, const char *unit) {
+        const QByteArray v = f.size() >= 12 ? f[column] : QByteArray();
+        return v.isEmpty() ? QStringLiteral("--") : localNumber(v) + QLatin1String(unit);
+    };
+    lblLeq->setText(figure(4, " dB"));
+    lblLmax->setText(figure(5, " dB"));
+    lblL90->setText(figure(10, " dB"));
+    lblCoverage->setText(figure(3, " %"));
 }
 
 void TfrmMonitor::showDayControls()
