@@ -193,8 +193,7 @@ bool JournalReader::next(Sample &s)
         m_pos += length + 1;
         m_offset += length + 1;
         ++m_line;
-        if (const auto parsed = MonitorText::parseSampleLine(std::string_view(begin, size_t(length)))) {
-            s = *parsed;
+        if (MonitorText::readSampleLine(std::string_view(begin, size_t(length)), s)) {
             ++m_report.samples;
             return true;
         }

@@ -44,6 +44,11 @@ public:
     template <typename F>
     void forPieces(qint64 from, qint64 to, F f) const
     {
+        if (m_from.size() <= 1) {
+            if (from < to)
+                f(from, to, m_from.empty() ? 0 : m_from.begin()->second);
+            return;
+        }
         while (from < to) {
             const Piece p = pieceAt(from);
             const qint64 end = std::min(to, p.to);

@@ -72,6 +72,8 @@ void appendSampleLine(QByteArray &out, const Sample &s);
 // 0 to 200 dB, figures that contradict each other (min above leq, leq above max) or a time that
 // does not exist make the line unreadable.
 std::optional<Sample> parseSampleLine(std::string_view line);
+// The same into s; false (s left undefined) when the line is not a sample.
+bool readSampleLine(std::string_view line, Sample &s);
 // Whether the sample's figures make a line that parseSampleLine takes.
 bool isJournalSample(const Sample &s);
 } // namespace MonitorText

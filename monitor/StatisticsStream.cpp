@@ -146,15 +146,20 @@ StatisticsStream::DateRows *StatisticsStream::periodDate(qint64 day)
 
 StatisticsStream::Day *StatisticsStream::assessmentDay(qint64 day)
 {
+    if (m_dayCache.row && m_dayCache.day == day)
+        return m_dayCache.row;
     if (skipped(Kind::Day, day))
         return nullptr;
-    if (auto it = m_days.find(day); it != m_days.end())
+    if (auto it = m_days.find(day); it != m_days.end()) {
+        m_dayCache = {day, &it->second};
         return &it->second;
+    }
     if ((dateNeeded && dateNeeded(Kind::Day, day) == Need::Skip) || m_days.count(day)) {
         m_skip.emplace_back(Kind::Day, day);
         return nullptr;
     }
-    return &m_days[day];
+    m_dayCache = {day, &m_days[day]};
+    return m_dayCache.row;
 }
 
 StatisticsStream::Row *StatisticsStream::rowAt(qint64 utcMs, OffsetTimeline::Span &span)
@@ -229,7 +234,9 @@ void StatisticsStream::add(const Sample &s)
     };
     OffsetTimeline::Span span;
     // The periods of a gap within the run get their (empty) rows.
-    if (m_runPrev && t > m_runPrev->utcMs) {
+    const bool samePeriod = m_cache.row && m_cacheVersion == m_timeline.version() && m_runPrev
+        && m_runPrev->utcMs >= m_cache.from && t < m_cache.to;
+    if (m_runPrev && t > m_runPrev->utcMs && !samePeriod) {
         const qint64 gapEnd = m_timeline.periodAt(t, m_periodMs).from;
         for (qint64 u = m_timeline.periodAt(m_runPrev->utcMs, m_periodMs).to; u < gapEnd; u = span.to) {
             if (Row *r = rowAt(u, span))
@@ -325,6 +332,7 @@ void StatisticsStream::leave(Kind kind, qint64 day)
         m_pendingDays.erase(day);
     }
     m_cache = {};
+    m_dayCache = {};
 }
 
 void StatisticsStream::handOut(const Stamp *now, bool all)
@@ -543,6 +551,7 @@ void StatisticsStream::adopt(StatisticsStream &other, Kind kind, qint64 day)
     }
     markHandedOut(kind, day);
     m_cache = {};
+    m_dayCache = {};
 }
 
 QList<QByteArray> StatisticsStream::openPeriodRows() const

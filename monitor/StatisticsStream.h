@@ -164,5 +164,9 @@ private:
     std::set<std::pair<qint64, qint64>> m_pendingRows; // (date, start) touched and not handed out as they are
     std::set<qint64> m_pendingDays;
     RowRef m_cache;
+    struct DayRef {
+        qint64 day = 0;
+        Day *row = nullptr;
+    } m_dayCache;
     int m_cacheVersion = -1;
 };
