@@ -60,26 +60,14 @@ CsvRows readRows(const QString &path, const QByteArray &header)
         return rows;
     // Rows of the older form have fewer columns.
     const int fields = int(header.count(',')) + 1;
-    const int olderFields = int(MonitorFiles::olderHeader(header).count(',')) + 1;
+    const QByteArray older = MonitorFiles::olderHeader(header);
+    const int olderFields = older.isEmpty() ? fields : int(older.count(',')) + 1;
     for (const QByteArray &line : std::as_const(lines)) {
         QList<QByteArray> f = line.split(',');
         if (f.size() == fields || f.size() == olderFields)
             rows << f;
     }
     return rows;
-}
-
-std::optional<RunStart> lastStart(const CsvRows &events)
-{
-    for (auto it = events.crbegin(); it != events.crend(); ++it) {
-        if (it->size() != 3 || it->at(1) != "start")
-            continue;
-        const auto settings = MonitorEvents::parseStartDetail(it->at(2));
-        const auto time = MonitorText::parseStamp(std::string_view(it->at(0).constData(), size_t(it->at(0).size())));
-        if (settings && time)
-            return RunStart{time->utcMs, *settings};
-    }
-    return std::nullopt;
 }
 
 } // namespace MonitorFolder
@@ -171,7 +159,9 @@ void FolderView::showDay(std::optional<qint64> day)
     m_days = MonitorFolder::days(m_dir);
     const qint64 d = day ? *day : m_days.empty() ? Stamp::now().localDay() : m_days.back();
     m_events = MonitorFolder::readRows(MonitorFiles::eventsFileName(m_dir, d), kEventsHeader);
-    if (const auto run = MonitorFolder::lastStart(m_events); run && m_tailPath.isEmpty()) {
+    // The run in force: the last start event of the day or, without one, of the days before.
+    const QList<RunStart> runs = MonitorRuns::load(m_dir, d);
+    if (const auto run = runs.isEmpty() ? std::nullopt : std::optional<RunStart>(runs.last()); run && m_tailPath.isEmpty()) {
         m_periodS = run->settings.periodS;
         m_intervalMs = run->settings.intervalMs;
         m_runStart = run->utcMs;

@@ -29,8 +29,6 @@ bool isFolderFile(const QString &path);
 // The rows of a file of the program after its header, split at the commas; none when the file is
 // missing or not the program's. A torn last line is left out.
 CsvRows readRows(const QString &path, const QByteArray &header);
-// The last start event of the rows: when, the sampling interval and the period length.
-std::optional<RunStart> lastStart(const CsvRows &events);
 }
 
 // The min/max of a day's samples per bin of binS seconds of the local day; NaN where no sample.
@@ -90,6 +88,8 @@ public:
     const CsvRows &events() const { return m_events; }
     const CsvRows &dayRows() const { return m_dayRows; }
     int periodSeconds() const { return m_periodS; }
+    // The bands of the folder's day figures (bands.csv; the default ones when it records none).
+    const Bands &bands() const { return m_bands; }
 
     // A sample taken in this process (a monitor run into the folder): drawn when its day is shown,
     // and the figures of the open period follow it.
