@@ -4,6 +4,7 @@
 #include "monitor/Summarize.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QTemporaryFile>
 #include <string_view>
 
@@ -209,10 +210,15 @@ MonitorError MonitorCore::start(const Stamp &now)
     return m_error;
 }
 
-MonitorError MonitorCore::addSample(const Sample &s)
+MonitorError MonitorCore::addSample(const Sample &taken)
 {
     if (m_error || !m_running)
         return m_error;
+    // The energy mean of the frames lies between their extremes; rounded to tenths it may be
+    // a tenth outside.
+    Sample s = taken;
+    if (s.frames > 0 && s.minTenths <= s.maxTenths)
+        s.leqTenths = std::clamp(s.leqTenths, s.minTenths, s.maxTenths);
     // A level the journal cannot hold (outside 0 to 200 dB) is no sample.
     if (!MonitorText::isJournalSample(s))
         return m_error;
