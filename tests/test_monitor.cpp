@@ -573,6 +573,18 @@ private slots:
         // A longer period rebuilds every day with a journal into rows of one length.
         QVERIFY(!summarizeFolder(copy.path(), 3600).error);
         QCOMPARE(rowsOf(copy.filePath("2026-12-11.periods.csv")).size(), 3);
+
+        // A folder of the older form is rebuilt once when a run starts on it, then goes on.
+        QTemporaryDir older;
+        writeFile(older.filePath("2026-12-11.samples.csv"), "time,level,weighting,response\n2026-12-11T08:00:00.000+01:00,50.0,A,FAST\n");
+        writeFile(older.filePath("days.csv"), MonitorFiles::OlderDaysHeader + "\n2026-12-11,1,0.0,50.0,50.0,,,,50.0,50.0\n");
+        MonitorCore m(MonitorConfig{older.path(), 1000, 900, {}, {}, 0}, clock);
+        QVERIFY(!m.start(at("2026-12-11T08:00:10.000+01:00")));
+        QVERIFY(!m.addSample(sample(at("2026-12-11T08:00:10.500+01:00"), 600)));
+        QVERIFY(!m.stop(at("2026-12-11T08:00:11.000+01:00")));
+        QCOMPARE(rowsOf(older.filePath("days.csv")), QList<QByteArray>{"2026-12-11,2,0.0,55.1,55.1,,,,60.0,51.0,0.0,0.0,0.0,A"});
+        QCOMPARE(fileText(older.filePath("2026-12-11.samples.csv")),
+                 Journal::Header + "\n2026-12-11T08:00:00.000+01:00,50.0,A,FAST\n2026-12-11T08:00:10.500+01:00,60.0,A,FAST,,,,0,\n");
     }
 };
 
