@@ -48,6 +48,11 @@ public:
     // period length. A folder of the older form is summarized first.
     MonitorError start(const Stamp &now);
     MonitorError addSample(const Sample &s);
+    // One valid live frame's level, at wall time t and monotonic time steadyMs: the warning and
+    // alarm spells are judged on every frame once frames come this way (a spell shorter than the
+    // sampling interval is seen, its hold and duration measured on the monotonic clock); a
+    // caller that gives only samples has them judged on the samples.
+    MonitorError addFrame(const Stamp &t, qint64 steadyMs, int tenths);
     // detail: why, when known (a command that holds the port).
     MonitorError connectionLost(const Stamp &t, const QByteArray &detail = {});
     MonitorError connectionResumed(const Stamp &t);
@@ -73,6 +78,7 @@ private:
     MonitorError record(MonitorError e);
     void writeEvent(const MonitorEvent &e);
     void endSpells(const Stamp &t);
+    void judgeSpells(const Stamp &t, qint64 steadyMs, int tenths);
     void replay(const Stamp &now);
     StatisticsStream::Need dateNeeded(StatisticsStream::Kind kind, qint64 day);
     void onPeriod(const PeriodRows &p);
@@ -91,6 +97,7 @@ private:
     QList<JournalReport> m_journalReports;
     std::vector<AlarmSpell> m_spells;
     std::optional<Sample> m_last;
+    bool m_spellsOnFrames = false;
     bool m_running = false;
     MonitorError m_error;
 };
