@@ -6,7 +6,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -33,6 +37,88 @@ qint64 intervalFromLines(const QString &dir)
     return 1000;
 }
 
+// Reads and parses journals on a thread of its own while the caller adds the samples to the
+// statistics: the two halves of a rebuild take about as long each. The samples come in batches,
+// each file's report after its last batch.
+class JournalPipe {
+public:
+    struct Batch {
+        std::vector<Sample> samples;
+        std::optional<JournalReport> done; // the file ends with this batch
+    };
+
+    explicit JournalPipe(QStringList paths) : m_thread([this, paths = std::move(paths)] { run(paths); }) {}
+    ~JournalPipe()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    // The next batch; false when every file has been read.
+    bool next(Batch &b)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_queue.empty() || m_finished; });
+        if (m_queue.empty())
+            return false;
+        b = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_changed.notify_all();
+        return true;
+    }
+
+private:
+    static constexpr size_t kBatch = 1 << 15;
+    static constexpr size_t kQueued = 3;
+
+    bool push(Batch &&b)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_queue.size() < kQueued || m_stop; });
+        if (m_stop)
+            return false;
+        m_queue.push_back(std::move(b));
+        m_changed.notify_all();
+        return true;
+    }
+
+    void run(const QStringList &paths)
+    {
+        for (const QString &path : paths) {
+            JournalReader reader(path);
+            Batch b;
+            b.samples.reserve(kBatch);
+            Sample s;
+            while (reader.next(s)) {
+                b.samples.push_back(s);
+                if (b.samples.size() == kBatch) {
+                    if (!push(std::move(b)))
+                        return;
+                    b = Batch{};
+                    b.samples.reserve(kBatch);
+                }
+            }
+            b.done = reader.report();
+            if (!push(std::move(b)))
+                return;
+        }
+        std::lock_guard lock(m_mutex);
+        m_finished = true;
+        m_changed.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Batch> m_queue;
+    bool m_stop = false;
+    bool m_finished = false;
+    std::thread m_thread; // last: it starts with everything above in place
+};
+
 } // namespace
 
 bool SummarizeReport::unreadable() const
@@ -46,13 +132,16 @@ void feedJournals(const QString &dir, StatisticsStream &stream, qint64 fromDay, 
     const QList<RunStart> runs = MonitorRuns::load(dir, fromDay);
     qsizetype next = 0;
     bool started = false;
+    QStringList paths;
     for (const QString &path : Journal::files(dir)) {
         const qint64 day = Journal::dayOfFile(path);
-        if (day < fromDay || day > toDay)
-            continue;
-        JournalReader reader(path);
-        Sample s;
-        while (reader.next(s)) {
+        if (day >= fromDay && day <= toDay)
+            paths << path;
+    }
+    JournalPipe pipe(paths);
+    JournalPipe::Batch batch;
+    while (pipe.next(batch)) {
+        for (const Sample &s : batch.samples) {
             while (next < runs.size() && s.time.utcMs >= runs[next].utcMs) {
                 stream.beginRun(runs[next].utcMs, runs[next].settings.intervalMs);
                 ++next;
@@ -64,8 +153,8 @@ void feedJournals(const QString &dir, StatisticsStream &stream, qint64 fromDay, 
             }
             stream.add(s);
         }
-        if (fileDone)
-            fileDone(reader.report());
+        if (batch.done && fileDone)
+            fileDone(*batch.done);
     }
 }
 
