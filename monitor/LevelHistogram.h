@@ -30,6 +30,12 @@ class EnergyMean {
 public:
     // tenths within 0 to 2000 (0 to 200 dB); ms >= 0.
     void add(int tenths, qint64 ms);
+    // Both means' levels and times together.
+    void add(const EnergyMean &other)
+    {
+        m_sum += other.m_sum;
+        m_weight += other.m_weight;
+    }
     qint64 weightMs() const { return m_weight; }
     bool empty() const { return m_weight == 0; }
     double level() const;

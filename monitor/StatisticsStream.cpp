@@ -93,8 +93,8 @@ struct StatisticsStream::DateRows {
 };
 
 struct StatisticsStream::Day {
-    Figures all;    // the A-weighted lines
-    Cover band[3];  // day, evening, night
+    Figures all;    // the A-weighted lines: their samples and extremes
+    Cover band[3];  // day, evening, night; together the whole day
     qint64 others = 0; // C-weighted lines left out
     bool handedOut = false;
     bool changed = true;
@@ -197,7 +197,7 @@ void StatisticsStream::addDaySpan(const Sample &s, qint64 from, qint64 to)
                 const qint64 ms = std::min(l1, bandTo) - std::max(l0, bandFrom);
                 if (ms > 0) {
                     d->band[i].add(s, ms);
-                    d->all.span(s, a + (std::max(l0, bandFrom) - l0), a + (std::max(l0, bandFrom) - l0) + ms);
+                    d->all.extremes(s);
                 }
                 bandFrom = bandTo;
             }
@@ -464,9 +464,14 @@ QByteArray StatisticsStream::renderDay(qint64 day, const Day &d) const
     const qint64 bounds[4] = {start, start + (m_bands.evening - m_bands.day) * kHourMs,
                               start + (m_bands.night - m_bands.day) * kHourMs, start + kDayMs};
     QByteArray row = MonitorText::dayText(day) + ',' + QByteArray::number(d.all.samples) + ',';
-    appendCoverage(row, d.all.cover.coveredMs, m_timeline.realLength(bounds[0], bounds[3]));
+    Cover whole;
+    for (const Cover &c : d.band) {
+        whole.coveredMs += c.coveredMs;
+        whole.energy.add(c.energy);
+    }
+    appendCoverage(row, whole.coveredMs, m_timeline.realLength(bounds[0], bounds[3]));
     row += ',';
-    appendLeq(row, d.all.cover.energy);
+    appendLeq(row, whole.energy);
     for (const Cover &c : d.band) {
         row += ',';
         appendLeq(row, c.energy);
