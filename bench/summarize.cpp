@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,6 +72,7 @@ double summarizeSeconds(int days, int perSecond, double &rssMb, double &cpu)
 {
     QTemporaryDir dir;
     writeJournals(dir.path(), days, perSecond);
+    ::sync(); // the journals on the disk before the clock starts: the rebuild alone is measured
     QElapsedTimer t;
     t.start();
     const double cpuBefore = cpuSeconds();
