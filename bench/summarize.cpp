@@ -1,12 +1,16 @@
 // Rebuilding a monitoring folder from its journals: 3 and 30 days at one line a second and 30 days
 // at ten lines a second (26 million lines), with the frame figures of the current journal form; the
-// time of each rebuild, the process's peak memory after each, and its growth from 3 to 30 days.
+// time of each rebuild, the process's peak memory after each, and its growth from 3 to 30 days. A
+// day at ten lines a second: the journal's size plain and gzipped, the time the compression takes,
+// and the rebuild's time from either form.
+#include "monitor/GzipFile.h"
 #include "monitor/Journal.h"
 #include "monitor/Summarize.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sys/resource.h>
@@ -105,5 +109,33 @@ int main(int argc, char **argv)
     std::printf("peak_rss_30_days_10_per_s: %.1f MB\n", rss30fast);
     std::printf("rss_growth_3_to_30_days: %.1f MB\n", rss30 - rss3);
     std::printf("time_ratio_30_to_3_days: %.2f x\n", s30 / s3);
+
+    // One day at ten lines a second, plain and then compressed.
+    QTemporaryDir dir;
+    writeJournals(dir.path(), 1, 10);
+    ::sync();
+    const QString journal = Journal::files(dir.path()).value(0);
+    const double plainMb = double(QFileInfo(journal).size()) / 1e6;
+    QElapsedTimer t;
+    t.start();
+    const SummarizeReport plain = summarizeFolder(dir.path(), 900);
+    const double plainS = double(t.nsecsElapsed()) / 1e9;
+    t.start();
+    if (const MonitorError e = GzipFile::compress(journal))
+        qFatal("compression failed: %s", qPrintable(e.message()));
+    const double compressS = double(t.nsecsElapsed()) / 1e9;
+    const double gzMb = double(QFileInfo(journal + GzipFile::Suffix).size()) / 1e6;
+    t.start();
+    const SummarizeReport gz = summarizeFolder(dir.path(), 900);
+    const double gzS = double(t.nsecsElapsed()) / 1e9;
+    if (plain.error || gz.error || plain.samples != 864000 || gz.samples != plain.samples)
+        qFatal("summarize of the day at 10/s failed");
+    std::printf("journal_day_10hz_plain: %.1f MB\n", plainMb);
+    std::printf("journal_day_10hz_gzip: %.1f MB\n", gzMb);
+    std::printf("journal_gzip_ratio: %.1f x\n", plainMb / gzMb);
+    std::printf("journal_gzip_compress_time: %.2f s\n", compressS);
+    std::printf("summarize_day_10hz_plain: %.3f s\n", plainS);
+    std::printf("summarize_day_10hz_gzip: %.3f s\n", gzS);
+    std::printf("summarize_gzip_to_plain_time: %.2f x\n", gzS / plainS);
     return 0;
 }

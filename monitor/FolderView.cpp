@@ -1,5 +1,6 @@
 #include "monitor/FolderView.h"
 
+#include "monitor/GzipFile.h"
 #include "monitor/Journal.h"
 #include "monitor/RowFiles.h"
 #include "monitor/Runs.h"
@@ -70,6 +71,17 @@ CsvRows readRows(const QString &path, const QByteArray &header)
     return rows;
 }
 
+std::optional<std::pair<int, qint64>> startSettings(const CsvRows &events)
+{
+    for (auto it = events.crbegin(); it != events.crend(); ++it) {
+        if (it->size() != 3 || it->at(1) != "start")
+            continue;
+        if (const auto s = MonitorEvents::parseStartDetail(it->at(2)))
+            return std::pair{s->periodS, s->intervalMs};
+    }
+    return std::nullopt;
+}
+
 } // namespace MonitorFolder
 
 void DayEnvelope::reset(qint64 day, int binS)
@@ -103,7 +115,10 @@ void DayEnvelope::add(const Sample &s)
 
 bool JournalTail::read(const std::function<void(const Sample &)> &f)
 {
-    if (QFileInfo(m_path).size() < m_offset) {
+    const bool compressed = m_path.endsWith(GzipFile::Suffix);
+    if (compressed && m_line > 0)
+        return true; // a compressed day is complete: read once
+    if (!compressed && QFileInfo(m_path).size() < m_offset) {
         // Replaced by a shorter file: read it again.
         m_offset = m_line = 0;
         m_report = {};
@@ -152,6 +167,7 @@ void FolderView::track(const Sample &s)
         restartOpenPeriod();
     m_open->add(s);
     m_last = s;
+    ++m_samplesRead;
 }
 
 void FolderView::showDay(std::optional<qint64> day)
@@ -170,7 +186,7 @@ void FolderView::showDay(std::optional<qint64> day)
         m_bands = *recorded;
     // Bins of at least two intervals, so that a run without gaps draws without gaps.
     m_envelope.reset(d, int(std::max<qint64>(30, (2 * m_intervalMs + 999) / 1000)));
-    const QString path = Journal::fileName(m_dir, d);
+    const QString path = Journal::existingFile(m_dir, d);
     const bool latest = m_days.empty() || d >= m_days.back();
     if (latest && path != m_tailPath && (m_following || m_tailPath.isEmpty())) {
         m_tail = JournalTail(path);

@@ -29,6 +29,8 @@ bool isFolderFile(const QString &path);
 // The rows of a file of the program after its header, split at the commas; none when the file is
 // missing or not the program's. A torn last line is left out.
 CsvRows readRows(const QString &path, const QByteArray &header);
+// The period length and the sampling interval named by the last start event of the rows.
+std::optional<std::pair<int, qint64>> startSettings(const CsvRows &events);
 }
 
 // The min/max of a day's samples per bin of binS seconds of the local day; NaN where no sample.
@@ -105,6 +107,8 @@ public:
     std::optional<Sample> lastSample() const { return m_last; }
     // What reading the shown day's journal met (JournalReport::text()).
     const JournalReport &journalReport() const { return m_report; }
+    // Samples of the latest day's journal read so far (the first load included), over all days.
+    qint64 samplesRead() const { return m_samplesRead; }
     // The row the open period would have now (periods file columns); empty when none is open.
     QByteArray openPeriodRow() const;
 
@@ -131,5 +135,6 @@ private:
     CsvRows m_periods, m_events, m_dayRows;
     Stamped m_periodsSeen, m_eventsSeen, m_daysSeen;
     std::optional<Sample> m_last;
+    qint64 m_samplesRead = 0;
     std::unique_ptr<StatisticsStream> m_open;
 };

@@ -1,5 +1,7 @@
 #include "monitor/Journal.h"
 
+#include "monitor/GzipFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -28,14 +30,24 @@ QString fileName(const QString &dir, qint64 day)
 
 QStringList files(const QString &dir)
 {
-    static const QRegularExpression name(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}\\.samples\\.csv$"));
+    static const QRegularExpression name(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}\\.samples\\.csv(\\.gz)?$"));
     QStringList out;
     const auto entries = QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden;
+    // By name, a day's file comes just before its compressed form.
     for (const QString &f : QDir(dir).entryList(entries, QDir::Name)) {
-        if (name.match(f).hasMatch() && QDate::fromString(f.left(10), Qt::ISODate).isValid())
-            out << dir + '/' + f;
+        if (!name.match(f).hasMatch() || !QDate::fromString(f.left(10), Qt::ISODate).isValid())
+            continue;
+        if (f.endsWith(GzipFile::Suffix) && !out.isEmpty() && out.last() == dir + '/' + f.chopped(GzipFile::Suffix.size()))
+            continue;
+        out << dir + '/' + f;
     }
     return out;
+}
+
+QString existingFile(const QString &dir, qint64 day)
+{
+    const QString plain = fileName(dir, day);
+    return !QFileInfo::exists(plain) && QFileInfo::exists(plain + GzipFile::Suffix) ? plain + GzipFile::Suffix : plain;
 }
 
 qint64 dayOfFile(const QString &path)
@@ -67,6 +79,8 @@ MonitorError upgrade(const QString &path)
 
 MonitorError cutTornLine(const QString &path)
 {
+    if (path.endsWith(GzipFile::Suffix))
+        return {};
     QFile f(path);
     QByteArray header = Header;
     if (f.open(QIODevice::ReadOnly) && firstLine(f) == OlderHeader)
@@ -82,15 +96,31 @@ MonitorError JournalWriter::append(const Sample &s)
     const qint64 day = s.time.localDay();
     if (day != m_day || !m_file.isOpen()) {
         const QString path = Journal::fileName(m_dir, day);
+        // An earlier day again (the clock was set back): its compression must not run meanwhile.
+        if (m_compressor && day < m_day)
+            m_compressor->wait();
+        if (!QFileInfo::exists(path) && QFileInfo::exists(path + GzipFile::Suffix)) {
+            if (MonitorError e = GzipFile::decompress(path + GzipFile::Suffix))
+                return e;
+        }
         if (MonitorError e = Journal::upgrade(path))
             return e;
         if (MonitorError e = m_file.open(path))
             return e;
+        if (m_compressor && day > m_day)
+            m_compressor->compressBefore(day);
         m_day = day;
     }
     m_line.clear();
     MonitorText::appendSampleLine(m_line, s);
     return m_file.append(m_line);
+}
+
+void JournalWriter::close()
+{
+    m_file.close();
+    if (m_compressor)
+        m_compressor->wait();
 }
 
 QString JournalReport::text() const
@@ -108,37 +138,44 @@ QString JournalReport::text() const
               .arg(firstSkipped);
 }
 
-JournalReader::JournalReader(const QString &path, qint64 fromOffset, qint64 lineNumber) : m_file(path)
+void JournalReader::fail(const QString &why)
+{
+    m_state = State::Unreadable;
+    m_report.error = why;
+}
+
+JournalReader::JournalReader(const QString &path, qint64 fromOffset, qint64 lineNumber)
 {
     m_report.path = path;
     if (QFileInfo(path).isDir()) {
-        m_state = State::Unreadable;
-        m_report.error = QStringLiteral("it is a folder");
+        fail(QStringLiteral("it is a folder"));
         return;
     }
-    if (!m_file.open(QIODevice::ReadOnly)) {
-        m_state = State::Unreadable;
-        m_report.error = m_file.errorString();
+    m_file = GzipFile::openForReading(path);
+    if (!m_file) {
+        QFile plain(path); // for the reason
+        fail(plain.open(QIODevice::ReadOnly) ? QStringLiteral("not a readable gzip file") : plain.errorString());
         return;
     }
-    const QByteArray first = m_file.readLine(Journal::Header.size() + 2);
+    const QByteArray first = m_file->readLine(Journal::Header.size() + 2);
     const QByteArray header = first.endsWith('\n') ? first.chopped(1) : QByteArray();
     if (header != Journal::Header && header != Journal::OlderHeader) {
         const bool prefix = !first.endsWith('\n') && (Journal::Header.startsWith(first) || first.isEmpty());
-        if (m_file.error() != QFile::NoError) {
-            m_state = State::Unreadable;
-            m_report.error = m_file.errorString();
-        } else {
-            m_state = prefix ? State::HeaderIncomplete : State::Foreign;
-            m_report.foreign = !prefix;
+        // Nothing read of a file with bytes: the reading failed (an I/O error, a damaged gzip file).
+        if (first.isEmpty() && QFileInfo(path).size() > 0) {
+            fail(m_file->errorString());
+            return;
         }
+        m_state = prefix ? State::HeaderIncomplete : State::Foreign;
+        m_report.foreign = !prefix;
         return;
     }
     m_offset = std::max<qint64>(fromOffset, first.size());
     m_line = std::max<qint64>(lineNumber, 1);
-    if (m_offset != first.size() && !m_file.seek(m_offset)) {
-        m_state = State::Unreadable;
-        m_report.error = m_file.errorString();
+    if (m_offset != first.size()) {
+        // Going on where a reader of the same file stopped: not in a compressed file.
+        if (m_file->isSequential() || !m_file->seek(m_offset))
+            fail(m_file->errorString());
     }
 }
 
@@ -150,11 +187,10 @@ bool JournalReader::fill()
     m_pos = 0;
     const qsizetype have = m_buf.size();
     m_buf.resize(have + kBlock);
-    const qint64 n = m_file.read(m_buf.data() + have, kBlock);
+    const qint64 n = m_file->read(m_buf.data() + have, kBlock);
     if (n < 0) {
         m_buf.resize(have);
-        m_state = State::Unreadable;
-        m_report.error = m_file.errorString();
+        fail(m_file->errorString());
         return false;
     }
     m_buf.resize(have + qsizetype(n));

@@ -1,14 +1,17 @@
 #pragma once
 // The journal: every sample, one line per sample, in one file per local calendar day
-// (YYYY-MM-DD.samples.csv). Every other monitoring file can be rebuilt from it. Every reading of
-// a day's journal goes through JournalReader.
+// (YYYY-MM-DD.samples.csv), compressed once the day is over (YYYY-MM-DD.samples.csv.gz). Every
+// other monitoring file can be rebuilt from it. Every reading of a day's journal goes through
+// JournalReader.
 #include "monitor/AppendFile.h"
+#include "monitor/JournalCompressor.h"
 #include "monitor/Sample.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <limits>
+#include <memory>
 
 namespace Journal {
 inline const QByteArray Header = QByteArrayLiteral("time,level,weighting,response,leq,max,min,frames,flags");
@@ -16,31 +19,41 @@ inline const QByteArray Header = QByteArrayLiteral("time,level,weighting,respons
 inline const QByteArray OlderHeader = QByteArrayLiteral("time,level,weighting,response");
 inline const QByteArray Suffix = QByteArrayLiteral(".samples.csv");
 QString fileName(const QString &dir, qint64 day);
-// Journal file names of a folder (YYYY-MM-DD.samples.csv, of an existing date), oldest first,
-// whatever they are (a link whose target is gone is listed too). Whether each can be read and
-// was written by the program is the reader's to find out.
+// Journal file names of a folder (YYYY-MM-DD.samples.csv or .samples.csv.gz, of an existing date;
+// the former when a day has both), oldest first, whatever they are (a link whose target is gone is
+// listed too). Whether each can be read and was written by the program is the reader's to find out.
 QStringList files(const QString &dir);
+// The journal of a day as it is there: the file, the compressed file, or (neither there) the file.
+QString existingFile(const QString &dir, qint64 day);
 // The day a journal's file name gives.
 qint64 dayOfFile(const QString &path);
 // Rewrites a journal of the older form with the current header, the lines as they are, so that
 // lines of the current form can follow them. Other files are not touched.
 MonitorError upgrade(const QString &path);
-// Cuts a torn last line off a journal of either form (cutTornLine).
+// Cuts a torn last line off a journal of either form (cutTornLine); a compressed one has none.
 MonitorError cutTornLine(const QString &path);
 } // namespace Journal
 
 class JournalWriter {
 public:
-    JournalWriter(Clock &clock, QString dir) : m_file(clock, Journal::Header), m_dir(std::move(dir)) {}
-    // Appends the sample to the file of its local day, opening (and repairing) that file first.
+    // compress: the journals of days that are over are compressed when a new day is opened.
+    JournalWriter(Clock &clock, QString dir, bool compress = true)
+        : m_file(clock, Journal::Header), m_dir(std::move(dir)), m_compressor(compress ? new JournalCompressor(m_dir) : nullptr)
+    {
+    }
+    // Appends the sample to the file of its local day, opening (and repairing) that file first; a
+    // day already compressed (the clock was set back) is decompressed to take it, a journal of the
+    // older form gets the current header.
     MonitorError append(const Sample &s);
     MonitorError syncIfDue() { return m_file.isOpen() ? m_file.syncIfDue() : MonitorError{}; }
-    void close() { m_file.close(); }
+    // Closes the file and waits for a compression that runs.
+    void close();
     int syncCount() const { return m_file.syncCount(); }
 
 private:
     AppendFile m_file;
     QString m_dir;
+    std::unique_ptr<JournalCompressor> m_compressor;
     qint64 m_day = std::numeric_limits<qint64>::min();
     QByteArray m_line;
 };
@@ -55,14 +68,15 @@ struct JournalReport {
     QString error;           // why the file could not be read; empty when it could
 
     bool unreadable() const { return !error.isEmpty(); }
-    // "PATH: 2 lines skipped (not a sample of a journal), the first at line 17"; empty when there
-    // is nothing to say.
+    // "PATH: 2 lines skipped (not a sample ...), the first at line 17"; empty when there is nothing
+    // to say.
     QString text() const;
 };
 
-// Reads a day's journal sample by sample, in blocks, in either form. A file whose first line is
-// not a journal header is not read. A last line without its line end (being written, or torn by a
-// crash) is left for later; other lines that do not parse are skipped and counted.
+// Reads a day's journal (compressed or not) sample by sample, in blocks, in either form. A file
+// whose first line is not a journal header is not read. A last line without its line end (being
+// written, or torn by a crash) is left for later; other lines that do not parse are skipped and
+// counted.
 class JournalReader {
 public:
     enum class State { Reading, Foreign, Unreadable, HeaderIncomplete };
@@ -79,8 +93,9 @@ public:
 
 private:
     bool fill();
+    void fail(const QString &why);
 
-    QFile m_file;
+    std::unique_ptr<QIODevice> m_file;
     State m_state = State::Reading;
     JournalReport m_report;
     QByteArray m_buf;

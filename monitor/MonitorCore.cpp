@@ -17,7 +17,7 @@ constexpr qint64 kDayMs = 86400000;
 
 MonitorCore::MonitorCore(MonitorConfig config, Clock &clock)
     : m_config(std::move(config)),
-      m_journal(clock, m_config.dir),
+      m_journal(clock, m_config.dir, m_config.compress),
       m_events(clock, MonitorEvents::Header),
       m_periods(m_config.dir),
       m_days(m_config.dir)

@@ -26,6 +26,7 @@ struct MonitorConfig {
     std::optional<int> warnTenths;
     std::optional<int> alarmTenths;
     qint64 holdMs = 0;
+    bool compress = true; // the journals of days that are over are gzipped
     // The hours of the day figures' bands; none: those the folder records, else the default.
     std::optional<Bands> bands = std::nullopt;
 };

@@ -121,6 +121,12 @@ private:
 
 } // namespace
 
+qint64 folderIntervalMs(const QString &dir)
+{
+    const QList<RunStart> runs = MonitorRuns::load(dir);
+    return runs.isEmpty() ? intervalFromLines(dir) : runs.first().settings.intervalMs;
+}
+
 bool SummarizeReport::unreadable() const
 {
     return std::any_of(journals.begin(), journals.end(), [](const JournalReport &j) { return j.unreadable(); });

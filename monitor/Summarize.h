@@ -27,6 +27,10 @@ struct SummarizeReport {
     bool unreadable() const;
 };
 
+// The sampling interval of the folder: from the first start event that names it, else from the
+// smallest gap between the first lines of the first journal, else 1 s.
+qint64 folderIntervalMs(const QString &dir);
+
 // Feeds the lines of the journals of [fromDay, toDay] into stream in the order they were written,
 // starting each run as the folder's start events say. fileDone gets every journal's report.
 void feedJournals(const QString &dir, StatisticsStream &stream, qint64 fromDay = std::numeric_limits<qint64>::min(),

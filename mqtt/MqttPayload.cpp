@@ -1,51 +1,14 @@
 #include "mqtt/MqttPayload.h"
 
+#include "monitor/JsonText.h"
 #include "monitor/StatisticsStream.h"
-
-#include <charconv>
 
 namespace MqttPayload {
 
 QByteArray jsonString(const QByteArray &utf8)
 {
-    QByteArray out = "\"";
-    for (const char c : utf8) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                static const char hex[] = "0123456789abcdef";
-                out += "\\u00";
-                out += hex[(c >> 4) & 0xf];
-                out += hex[c & 0xf];
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + '"';
+    return JsonText::string(utf8);
 }
-
-namespace {
-// A figure of a monitoring file as a JSON number, as written; null when empty; a string when it
-// is not a plain number.
-QByteArray jsonNumber(const QByteArray &text)
-{
-    if (text.isEmpty())
-        return "null";
-    double v = 0;
-    const char *end = text.constData() + text.size();
-    const auto [p, ec] = std::from_chars(text.constData(), end, v);
-    const bool plain = ec == std::errc() && p == end && text[0] != '+' && !text.startsWith('.')
-        && !text.startsWith("-.") && !text.endsWith('.') && !text.contains("e") && !text.contains("E")
-        && !text.contains("inf") && !text.contains("nan");
-    return plain ? text : jsonString(text);
-}
-} // namespace
 
 QByteArray level(const Sample &s)
 {
@@ -58,18 +21,12 @@ QByteArray level(const Sample &s)
 
 QByteArray period(const QByteArray &row)
 {
-    const QList<QByteArray> names = MonitorFiles::PeriodsHeader.split(',');
-    const QList<QByteArray> fields = row.split(',');
-    QByteArray out = "{";
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const QByteArray value = fields.value(i);
-        if (i)
-            out += ", ";
-        // Times and settings are text; everything else is a figure.
-        const bool text = i < 2 || names[i] == "weighting" || names[i] == "response";
-        out += jsonString(names[i]) + ": " + (text ? jsonString(value) : jsonNumber(value));
-    }
-    return out + '}';
+    return JsonText::row(MonitorFiles::PeriodsHeader.split(','), row.split(','), {"start", "end", "weighting", "response"});
+}
+
+QByteArray day(const QByteArray &row)
+{
+    return JsonText::row(MonitorFiles::DaysHeader.split(','), row.split(','), {"date", "weighting"});
 }
 
 QByteArray event(const QByteArray &row)
@@ -82,22 +39,45 @@ QByteArray event(const QByteArray &row)
     return "{\"time\": " + jsonString(time) + ", \"event\": " + jsonString(name) + ", \"detail\": " + jsonString(detail) + '}';
 }
 
-QList<Discovery> homeAssistant(const QByteArray &node, const QByteArray &prefix)
+QList<Discovery> homeAssistant(const QByteArray &node, const QByteArray &prefix, const DiscoveryOptions &options)
 {
     const QByteArray device = "{\"identifiers\": [" + jsonString("k352_" + node) + "], \"name\": "
         + jsonString("kavor 352-4 " + node) + ", \"manufacturer\": \"kavor\", \"model\": \"352-4\"}";
-    auto sensor = [&](const char *key, const char *name, const QByteArray &topic, const char *field) {
+    const QByteArray monitorOnline = "{\"topic\": " + jsonString(prefix + "/status") + "}";
+    const QByteArray meterAnswers = "{\"topic\": " + jsonString(prefix + "/meter") + "}";
+    // Entity ids take lower-case letters, digits and _ only.
+    const QByteArray entity = QByteArray("k352_" + node).toLower().replace('-', '_');
+    auto config = [&](const char *component, const char *key, const char *name, const QByteArray &topic,
+                      bool withMeter, const QByteArray &rest) {
+        const QByteArray availability = withMeter ? '[' + monitorOnline + ", " + meterAnswers + ']' : '[' + monitorOnline + ']';
         return Discovery{
-            "homeassistant/sensor/" + node + '/' + key + "/config",
+            QByteArray("homeassistant/") + component + '/' + node + '/' + key + "/config",
             "{\"name\": " + jsonString(name) + ", \"unique_id\": " + jsonString("k352_" + node + '_' + key)
-                + ", \"object_id\": " + jsonString("k352_" + node + '_' + key) + ", \"state_topic\": " + jsonString(topic)
-                + ", \"value_template\": \"{{ value_json." + field + " }}\", \"device_class\": \"sound_pressure\""
-                + ", \"unit_of_measurement\": \"dB\", \"state_class\": \"measurement\", \"availability_topic\": "
-                + jsonString(prefix + "/status") + ", \"payload_available\": \"online\", \"payload_not_available\": "
+                + ", \"default_entity_id\": " + jsonString(QByteArray(component) + '.' + entity + '_' + key)
+                + ", \"state_topic\": " + jsonString(topic) + rest + ", \"availability\": " + availability
+                + ", \"availability_mode\": \"all\", \"payload_available\": \"online\", \"payload_not_available\": "
                   "\"offline\", \"device\": " + device + '}'};
     };
-    return {sensor("level", "Sound level", prefix + "/level", "level"),
-            sensor("leq", "Leq", prefix + "/period", "Leq")};
+    auto sensor = [&](const char *key, const char *name, const QByteArray &topic, const char *field, bool withMeter,
+                      const QByteArray &extra = {}) {
+        return config("sensor", key, name, topic, withMeter,
+                      ", \"value_template\": \"{{ value_json." + QByteArray(field) + " }}\", \"device_class\": "
+                      "\"sound_pressure\", \"unit_of_measurement\": \"dB\", \"state_class\": \"measurement\"" + extra);
+    };
+    auto spell = [&](const char *key, const char *name, bool watched) {
+        Discovery d = config("binary_sensor", key, name, prefix + '/' + key, true,
+                             ", \"payload_on\": \"ON\", \"payload_off\": \"OFF\", \"device_class\": \"sound\"");
+        if (!watched)
+            d.payload.clear();
+        return d;
+    };
+    return {sensor("level", "Sound level", prefix + "/level", "level", true,
+                   ", \"expire_after\": " + QByteArray::number(options.levelExpireS)),
+            sensor("leq", "Leq", prefix + "/period", "Leq", true),
+            sensor("lden", "Lden of the last day", prefix + "/day", "Lden", false),
+            sensor("l90", "L90 of the last day", prefix + "/day", "L90", false),
+            spell("warning", "Noise warning", options.warning),
+            spell("alarm", "Noise alarm", options.alarm)};
 }
 
 } // namespace MqttPayload

@@ -5,6 +5,7 @@
 // set-back clock giving byte for byte the files a rebuild from the journals gives; the sampler on
 // live frames.
 #include "link/Clock.h"
+#include "monitor/GzipFile.h"
 #include "monitor/Journal.h"
 #include "monitor/LiveSampler.h"
 #include "monitor/MonitorCore.h"
@@ -409,8 +410,10 @@ private slots:
         const QList<QByteArray> days = rowsOf(dir.filePath("days.csv"));
         QCOMPARE(days.size(), 1);
         QVERIFY2(days[0].startsWith("2026-10-24,1680,18.7,"), days[0].constData());
-        QCOMPARE(rowsOf(dir.filePath("2026-10-24.samples.csv")).value(0),
-                 QByteArray("2026-10-24T23:50:00.000+02:00,50.3,A,FAST,,,,0,"));
+        // The day before is over: its journal was compressed.
+        const std::unique_ptr<QIODevice> journal = GzipFile::openForReading(dir.filePath("2026-10-24.samples.csv.gz"));
+        QVERIFY(journal);
+        QCOMPARE(journal->readAll().split('\n').value(1), QByteArray("2026-10-24T23:50:00.000+02:00,50.3,A,FAST,,,,0,"));
     }
 
     void samplerTakesFramesAsTheRealTimeRecordingAndMarksSilence()
@@ -554,7 +557,7 @@ private slots:
         const QStringList names = out.entryList({"*.periods.csv", "days.csv"}, QDir::Files, QDir::Name);
         QCOMPARE(names, (QStringList{"2026-12-11.periods.csv", "2026-12-12.periods.csv", "days.csv"}));
         QTemporaryDir copy;
-        for (const QString &name : out.entryList({"*.samples.csv", "*.events.csv"}, QDir::Files))
+        for (const QString &name : out.entryList({"*.samples.csv*", "*.events.csv"}, QDir::Files))
             QVERIFY(QFile::copy(out.filePath(name), copy.filePath(name)));
         const SummarizeReport r = summarizeFolder(copy.path(), 300);
         QVERIFY(!r.error);
