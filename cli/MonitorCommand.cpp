@@ -3,6 +3,7 @@
 #include "app/Catalogue.h"
 #include "cli/CliLink.h"
 #include "cli/ExitCodes.h"
+#include "cli/OptionsFile.h"
 #include "cli/ServeCommand.h"
 #include "monitor/EventCommand.h"
 #include "monitor/MonitorRun.h"
@@ -11,8 +12,6 @@
 #include "web/WebService.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryFile>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -20,25 +19,35 @@
 #include <optional>
 
 const char *const kMonitorHelp =
-    "  monitor --out DIR [--interval S] [--period S] [--warn DB] [--alarm DB] [--hold S]\n"
-    "          [--on-event CMD] [--duration S] [--mqtt HOST[:PORT] [--mqtt-topic PREFIX]\n"
-    "          [--mqtt-id NODE] [--mqtt-tls CAFILE]] [--http [ADDR:]PORT [--http-token FILE]]\n"
-    "                                     monitor the live level into DIR until Ctrl-C, SIGTERM\n"
-    "                                     or --duration S: the journal of samples, period rows,\n"
-    "                                     days.csv and events; interval default 1 s (0.1 at\n"
-    "                                     least), period default 900 s (a divisor of 86400);\n"
+    "  monitor --out DIR [--config FILE] [--interval S] [--period S] [--bands D,E,N] [--warn DB]\n"
+    "          [--alarm DB] [--hold S] [--on-event CMD] [--duration S] [--no-compress]\n"
+    "          [--mqtt HOST[:PORT] [--mqtt-topic PREFIX] [--mqtt-id NODE] [--mqtt-tls CAFILE]]\n"
+    "          [--http [ADDR:]PORT [--http-token FILE]]\n"
+    "                                     monitor the live level into DIR until Ctrl-C, SIGTERM,\n"
+    "                                     SIGHUP or --duration S: the journal of samples, period\n"
+    "                                     rows, days.csv and events; a day's journal is gzipped\n"
+    "                                     once the day is over unless --no-compress; interval\n"
+    "                                     default 1 s (0.1 at least), period default 900 s (a\n"
+    "                                     divisor of 86400); bands: the hours day, evening and\n"
+    "                                     night begin for days.csv (default the folder's, else\n"
+    "                                     7,19,23);\n"
     "                                     warning/alarm when the level stays at or above DB for\n"
     "                                     --hold S (default 0); CMD runs through /bin/sh -c for\n"
     "                                     every event with K352_EVENT, K352_TIME, K352_LEVEL and\n"
     "                                     K352_DETAIL set; one line per finished period on\n"
-    "                                     standard output; --mqtt publishes levels, periods,\n"
-    "                                     events, status and Home Assistant discovery to the\n"
-    "                                     broker (topics PREFIX/level|period|event|status,\n"
-    "                                     PREFIX default k352/NODE, NODE default the host name;\n"
-    "                                     login from K352_MQTT_USER and K352_MQTT_PASSWORD);\n"
-    "                                     periods and events the broker has not acknowledged\n"
-    "                                     stay in DIR and go out first on reconnection; --http\n"
-    "                                     serves DIR while it runs, as serve does (below)\n";
+    "                                     standard output (a closed standard output does not end\n"
+    "                                     the run); --config FILE reads options from FILE, one a\n"
+    "                                     line as here (--port PATH too), the only place besides\n"
+    "                                     the environment for --mqtt-user and --mqtt-password;\n"
+    "                                     --mqtt publishes levels, periods, events, the meter's\n"
+    "                                     state, the last day and Home Assistant discovery to the\n"
+    "                                     broker (topics PREFIX/level|period|event|day|meter|\n"
+    "                                     status, PREFIX default k352/NODE, NODE default the host\n"
+    "                                     name and the folder's name, as HOST-FOLDER; login from\n"
+    "                                     K352_MQTT_USER and K352_MQTT_PASSWORD); periods and\n"
+    "                                     events the broker has not acknowledged stay in DIR and\n"
+    "                                     go out first on reconnection; --http serves DIR while\n"
+    "                                     it runs, as serve does (below)\n";
 
 namespace {
 
@@ -87,6 +96,10 @@ QString parseOptions(const QStringList &args, MonitorOptions &o)
 {
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
+        if (a == QLatin1String("--no-compress")) {
+            o.config.compress = false;
+            continue;
+        }
         if (i + 1 >= args.size())
             return QStringLiteral("%1 needs a value (or is unknown)").arg(a);
         const QString &v = args[++i];
@@ -102,6 +115,11 @@ QString parseOptions(const QStringList &args, MonitorOptions &o)
                 return why;
         } else if (a == QLatin1String("--on-event")) {
             o.onEvent = v;
+        } else if (a == QLatin1String("--bands")) {
+            o.config.bands = Bands::parse(v.toLatin1());
+            if (!o.config.bands)
+                return QStringLiteral("--bands needs the hours D,E,N where day, evening and night begin "
+                                      "(0 <= D < E < N <= 23), e.g. 7,19,23");
         } else if (a == QLatin1String("--interval") || a == QLatin1String("--period") || a == QLatin1String("--warn")
                    || a == QLatin1String("--alarm") || a == QLatin1String("--hold") || a == QLatin1String("--duration")) {
             if (!number)
@@ -127,17 +145,6 @@ QString parseOptions(const QStringList &args, MonitorOptions &o)
     if (o.durationMs && *o.durationMs <= 0)
         return QStringLiteral("--duration must be above 0 seconds");
     return o.mqtt.finish();
-}
-
-// The folder exists (made when missing) and takes a file.
-QString folderProblem(const QString &dir)
-{
-    if (!QDir().mkpath(dir))
-        return QStringLiteral("%1: the folder cannot be created").arg(dir);
-    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".monitor-XXXXXX")));
-    if (!probe.open())
-        return QStringLiteral("%1: the folder cannot be written").arg(dir);
-    return {};
 }
 
 // One write per line, so that lines from the publishing thread never land inside one.
@@ -180,7 +187,9 @@ int runMonitor(LiveFeed &feed, const MonitorOptions &o, const std::function<bool
         hook = std::make_unique<EventCommand>(o.onEvent, reportFromAnyThread);
     printRun(run, hook.get());
     if (const MonitorError e = run.start(&feed))
-        return fail(CliExit::FileError, e.message());
+        return fail(e.kind == MonitorError::Kind::Refused ? CliExit::Usage : CliExit::FileError, e.message());
+    for (const JournalReport &j : run.core().journalReports())
+        writeLine(stderr, "k352-cli: monitor: " + j.text().toUtf8());
     std::optional<MonitorMqtt> mqtt;
     if (o.mqtt.enabled())
         mqtt.emplace(o.mqtt, o.config.dir, run, reportFromAnyThread);
@@ -201,25 +210,26 @@ int runMonitor(LiveFeed &feed, const MonitorOptions &o, const std::function<bool
 
 int commandMonitor(const QString &port, const QStringList &args, const std::function<bool()> &stopRequested)
 {
+    QStringList all = args;
+    OptionsFile file;
     MonitorOptions o;
-    if (const QString why = parseOptions(args, o); !why.isEmpty())
+    if (QString why = expandOptionsFile(all, file); !why.isEmpty() || !(why = parseOptions(all, o)).isEmpty()
+        || !(why = file.applyLogin(o.mqtt)).isEmpty())
         return fail(CliExit::Usage, why);
-    if (const QString why = folderProblem(o.config.dir); !why.isEmpty())
-        return fail(CliExit::FileError, why);
+    // The folder and its latest files are checked before any port is touched.
+    if (const MonitorError e = MonitorCore::check(o.config))
+        return fail(e.kind == MonitorError::Kind::Refused ? CliExit::Usage : CliExit::FileError, e.message());
     // Listening before the meter is looked for, so that a port in use ends the command at once.
     std::unique_ptr<WebService> web;
-    o.web.node = o.mqtt.effectiveNode();
+    o.web.node = o.mqtt.forFolder(o.config.dir).effectiveNode();
     o.web.warnTenths = o.config.warnTenths;
     o.web.alarmTenths = o.config.alarmTenths;
     if (const int code = startServing(o.web, QDir(o.config.dir).absolutePath(), web))
         return code;
 
     CliLink cli;
-    if (!cli.connectMeter(port)) {
-        std::fprintf(stderr, "%s\n", qPrintable(LoadStr(96, Language::English)));
+    if (!cli.connectAndReport(port.isEmpty() ? file.port : port))
         return CliExit::NoMeter;
-    }
-    std::fprintf(stderr, "%s %s\n", qPrintable(LoadStr(8, Language::English)), qPrintable(cli.portName()));
     SessionFeed feed(cli.session());
     const int code = runMonitor(feed, o, stopRequested);
     cli.disconnect();
