@@ -414,7 +414,13 @@ void GuiGraph::exportStatesTheRateTheRecordingWasTakenAt()
     emit g.txtSamplingRate->activated(5);
     QCOMPARE(state.SamplingInterval, 5.0f);
     QCOMPARE(g.statisticsFields().samplingRate, QString("0.3"));
+    int asked = 0;
+    g.ask = [&](const QString &) {
+        ++asked;
+        return QMessageBox::Yes;
+    };
     g.tbntClrClick();
+    QCOMPARE(asked, 1); // the recording was not saved
     QCOMPARE(g.statisticsFields().samplingRate, QString("5.0"));
 }
 
