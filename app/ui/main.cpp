@@ -109,8 +109,21 @@ int main(int argc, char *argv[])
         o.addTo(parser);
         return parseArguments(parser, core.arguments()).value_or(0);
     }
+    // A usage error is answered without a display as well: the arguments are checked before the
+    // window system starts (parse() needs no application object).
+    {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        QCommandLineParser early;
+        o.addTo(early);
+        if (!early.parse(arguments))
+            return usageError(early.errorText());
+    }
     const std::optional<Language> language = chooseLanguage(langArgument(argc, argv), QLocale::system());
-    K352Application app(argc, argv, language.value_or(Language::English));
+    if (!language)
+        return usageError(QStringLiteral("unknown language \"%1\" (de or en)").arg(langArgument(argc, argv)));
+    K352Application app(argc, argv, *language);
     QCoreApplication::setApplicationName(QStringLiteral("k352_4"));
     QCoreApplication::setApplicationVersion(TfrmAbout::versionString());
     // A system without regional settings (the C locale) would show English month names and a
@@ -123,8 +136,6 @@ int main(int argc, char *argv[])
     o.addTo(parser);
     if (const std::optional<int> end = parseArguments(parser, app.arguments()))
         return *end;
-    if (!language)
-        return usageError(QStringLiteral("unknown language \"%1\" (de or en)").arg(parser.value(o.lang)));
     if (parser.isSet(o.logWire) && !startWireLogFile(parser.value(o.logWire))) {
         QTextStream(stderr) << "k352: " << parser.value(o.logWire) << ": cannot be written\n";
         return 4;
