@@ -16,7 +16,7 @@ void runEraseMemory(Meter &meter, QWidget *parent)
 {
     const MeterResult<> erased = meter.eraseMemory([parent](const QString &text) {
         return showMessage(parent, QMessageBox::Question, QStringLiteral("Confirm"), text,
-                           QMessageBox::Yes | QMessageBox::No)
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                == QMessageBox::Yes;
     });
     if (erased.status == JobStatus::Recording)

@@ -64,6 +64,7 @@ public:
     QLabel *lblDay;
     QLabel *lblState;
     QLabel *lblMqtt;
+    QLabel *lblJournal;
     QLabel *lblAlarm;
     QLabel *lblLevel;
     QLabel *lblLevelTime;
@@ -88,7 +89,10 @@ private:
     void applyEvent(const QByteArray &name, const QByteArray &detail, bool announce);
     void eventsFromRows(qsizetype from, bool announce);
     void showChanges(int mask);
+    // The current level and the open period's figures while samples come in; "--" and the time
+    // of the last sample otherwise.
     void showLevel();
+    static constexpr qint64 CurrentForMs = 10000;
     void showDayControls();
     void fillPeriods();
     void fillEvents();
@@ -97,6 +101,7 @@ private:
     void attachMqtt(const MqttSettings &mqtt);
     void detachMqtt();
     void showMqttReport(const QString &report);
+    void showJournalReport();
 
     LiveFeed *m_feed;
     MonitorTime &m_time;
@@ -108,6 +113,7 @@ private:
     struct MqttReports;
     std::shared_ptr<MqttReports> m_mqttReports;
     QStringList m_mqttLog;
+    QList<JournalReport> m_startReports; // what the run's start found in the journals it read
     QTimer m_timer;
     bool m_following = false;
     bool m_lost = false;
