@@ -14,6 +14,7 @@ class TestMeter : public QObject {
 private slots:
     void readingsAndStatusFromTheSimulatedMeter();
     void readingOfTheRecallAndMaxMinDisplays();
+    void aJobLeavesTheEventLoopRunning();
 };
 
 void TestMeter::readingsAndStatusFromTheSimulatedMeter()
@@ -88,6 +89,51 @@ void TestMeter::readingOfTheRecallAndMaxMinDisplays()
     QCOMPARE(r.displayCount, 400);
     QCOMPARE(r.maximum(), 90.0f);
     QCOMPARE(r.minimum(), 40.0f);
+}
+
+// The stored values read while the event loop goes on: timers tick and the pause is reported
+// while the job runs, a second job asked for meanwhile is refused, and the live link is back after.
+void TestMeter::aJobLeavesTheEventLoopRunning()
+{
+    struct Rows : RecallUi {
+        int rows = 0;
+        QStringList messages;
+        void prepareWindow() override {}
+        void clearRows() override {}
+        void setRow(int, const QStringList &) override { ++rows; }
+        void message(const QString &text) override { messages << text; }
+        void setBusyCursor(bool) override {}
+    } ui;
+    PtyMeter sim;
+    QVERIFY2(sim.start(), qPrintable(sim.errorString()));
+    Meter meter(std::make_unique<SystemClock>(), [](const QString &) {});
+    QVERIFY(meter.connectMeter(sim.slavePath()));
+    int ticks = 0;
+    MeterResult<> second;
+    QList<LinkStatus> duringJob;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&] {
+        if (!meter.jobRunning())
+            return;
+        if (ticks++ == 0)
+            second = meter.pressKey('f');
+        duringJob << meter.status();
+    });
+    tick.start(10);
+    const auto recalled = meter.readStoredValues(ui);
+    tick.stop();
+    QVERIFY2(recalled.ok(), qPrintable(ui.messages.join(" | ")));
+    QCOMPARE(ui.rows, recalled.value.readings.size());
+    QVERIFY(!recalled.value.readings.isEmpty());
+    QVERIFY(ticks > 10);
+    QCOMPARE(second.status, JobStatus::Busy);
+    QCOMPARE(duringJob.last(), (LinkStatus{LinkStatus::State::Paused, QStringLiteral("recall")}));
+    QVERIFY(!meter.jobRunning());
+    const quint32 before = meter.link().decodedFrames();
+    QVERIFY(runUntil([&] { return meter.link().decodedFrames() > before + 2; }, 3000));
+    QCOMPARE(meter.status().state, LinkStatus::State::Connected);
+    meter.close();
+    sim.stop();
 }
 
 QTEST_MAIN(TestMeter)
