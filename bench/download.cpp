@@ -7,6 +7,7 @@
 #include "link/Clock.h"
 #include "link/Timer.h"
 #include "logger/MemoryDownload.h"
+#include "logger/QuietUis.h"
 #include "sim/SimPort.h"
 #include "sim/SimulatedMeter.h"
 
@@ -18,25 +19,6 @@
 namespace {
 // One data set of 32248 values fills the memory: 1024 + 14 + 2 * 32248 + 2 = 65536 bytes.
 constexpr int Values = 32248;
-
-struct QuietUi : LoggerUi {
-    QStringList messages;
-    void showPreparing() override {}
-    void closePreparing() override {}
-    void openProgress(const QString &, int) override {}
-    void setProgress(int) override {}
-    void refreshProgress() override {}
-    void closeProgress() override {}
-    void message(const QString &text) override { messages << text; }
-    Button confirm(const QString &text, const QList<Button> &) override
-    {
-        messages << text;
-        return Button::Cancel;
-    }
-    bool prepareDataSetWindow() override { return false; }
-    void dataSetsLoaded() override {}
-    void setDownloadUnsaved() override {}
-};
 
 struct Run {
     bool ok = false;
@@ -71,7 +53,7 @@ Run download(MemoryDownload::Waits waits, const QString &folder)
     timer.setEnabled(true);
     DataSetStore store;
     MemoryImage image;
-    QuietUi ui;
+    QuietLoggerUi ui;
     MemoryDownload dl(state, port, clock, timer, store, image, ui);
     dl.setWorkingCopyFolder(folder);
     dl.setWaits(waits);

@@ -2,8 +2,7 @@
 // the simulated meter on a pseudo-terminal at 9600 baud, a 1 ms timer on the event loop, and the
 // longest gap between two of its ticks during a whole download of the logger memory and during
 // each set-up command. The window stays responsive when every gap is short (goal: under 50 ms).
-#include "logger/LoggerUi.h"
-#include "logger/SetupUi.h"
+#include "logger/QuietUis.h"
 #include "meter/Meter.h"
 #include "sim/PtyMeter.h"
 
@@ -15,33 +14,6 @@
 #include <cstdio>
 
 namespace {
-
-struct QuietLoggerUi : LoggerUi {
-    void showPreparing() override {}
-    void closePreparing() override {}
-    void openProgress(const QString &, int) override {}
-    void setProgress(int) override {}
-    void refreshProgress() override {}
-    void closeProgress() override {}
-    void message(const QString &) override {}
-    Button confirm(const QString &, const QList<Button> &) override { return Button::Cancel; }
-    bool prepareDataSetWindow() override { return false; }
-    void dataSetsLoaded() override {}
-    void setDownloadUnsaved() override {}
-};
-
-struct QuietSetupUi : SetupUi {
-    QString intervalMinutes() const override { return QStringLiteral("00"); }
-    QString intervalSeconds() const override { return QStringLiteral("02"); }
-    void setLabel(Label, const QString &) override {}
-    void message(const QString &) override {}
-    void setBusyCursor(bool) override {}
-    void memTestReset() override {}
-    void memTestReply(const QStringList &) override {}
-    void showInfo(const QString &) override {}
-    void setInfoText(const QString &) override {}
-    void closeInfo() override {}
-};
 
 // The longest gap between two ticks of a 1 ms timer while job runs, in ms; the job's own
 // duration in duration.

@@ -3,38 +3,8 @@
 #include "cli/CliLink.h"
 #include "cli/RecallCommand.h"
 #include "logger/LoggerSetup.h"
+#include "logger/QuietUis.h"
 #include "logger/SetupFrames.h"
-
-#include <QCoreApplication>
-
-namespace {
-// The set-up window without a screen: the interval as given, labels kept, messages passed on.
-class QuietSetupUi : public SetupUi {
-public:
-    explicit QuietSetupUi(std::function<void(const QString &)> out) : m_out(std::move(out)) {}
-    QString minutes = QStringLiteral("00"), seconds = QStringLiteral("02");
-    QStringList messages;
-
-    QString intervalMinutes() const override { return minutes; }
-    QString intervalSeconds() const override { return seconds; }
-    void setLabel(Label, const QString &) override {}
-    void message(const QString &text) override
-    {
-        messages << text;
-        m_out(text);
-    }
-    void setBusyCursor(bool) override {}
-    void memTestReset() override {}
-    void memTestReply(const QStringList &) override {}
-    void showInfo(const QString &) override {}
-    void setInfoText(const QString &) override {}
-    void closeInfo() override {}
-
-private:
-    std::function<void(const QString &)> m_out;
-};
-
-} // namespace
 
 int runInfo(CliLink &cli, const SetupCliOptions &o, const std::function<bool(const QString &)> &writeLine,
             const std::function<void(const QString &)> &messageOut)
