@@ -2,6 +2,7 @@
 // dates and times and a point as decimal separator whatever the locale; files use the program's
 // own formats.
 #include "app/Catalogue.h"
+#include "cli/AssessCommand.h"
 #include "cli/CliLink.h"
 #include "cli/CollectionCommands.h"
 #include "cli/DownloadCommand.h"
@@ -103,7 +104,7 @@ bool parseDouble(const QString &text, double &value)
 
 void printHelp(FILE *out)
 {
-    std::fprintf(out, "%s%s%s%s%s", kHelpCommands, kMonitorHelp, kPublishHelp, kHelpNotes, kServiceHelp);
+    std::fprintf(out, "%s%s%s%s%s%s", kHelpCommands, kMonitorHelp, kPublishHelp, kAssessHelp, kHelpNotes, kServiceHelp);
 }
 
 int usage(const char *why)
@@ -233,6 +234,12 @@ int main(int argc, char **argv)
         return commandSummarize(args);
     if (command == "publish")
         return commandPublish(args);
+    if (command == "assess")
+        return commandAssess(args);
+    if (command == "note")
+        return commandNote(args);
+    if (command == "notes")
+        return commandNotes(args);
     if (isServiceCommand(command))
         return runServiceCommand(command, port, args);
     return usage("unknown command");
