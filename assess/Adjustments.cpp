@@ -1,8 +1,10 @@
 #include "assess/Adjustments.h"
 
 #include "monitor/FolderView.h"
+#include "monitor/Journal.h"
 #include "monitor/RowFiles.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <algorithm>
 
@@ -170,6 +172,24 @@ std::optional<Stamp> parseTime(std::string_view text)
         return MonitorText::parseStamp(withMs);
     }
     return MonitorText::parseStamp(text);
+}
+
+Stamp folderTime(const QString &dir, const QDate &date, const QTime &time)
+{
+    const qint64 day = MonitorText::dayOfDate(date);
+    const qint64 localMs = day * 86400000 + time.msecsSinceStartOfDay();
+    std::optional<qint32> offset;
+    JournalReader reader(Journal::fileName(dir, day));
+    for (Sample s; reader.next(s);) {
+        offset = s.time.offsetS;
+        if (s.time.localMs() >= localMs)
+            break;
+    }
+    if (!offset) {
+        const QDateTime t(date, time);
+        return {t.toMSecsSinceEpoch(), t.offsetFromUtc()};
+    }
+    return {localMs - qint64(*offset) * 1000, *offset};
 }
 
 QByteArray rowText(const Adjustment &a)

@@ -27,6 +27,10 @@ const char *kindText(Adjustment::Kind kind);
 
 // "2026-12-11T22:15:00+01:00" or with milliseconds.
 std::optional<Stamp> parseTime(std::string_view text);
+// A local clock time of a date in the folder's offsets: that of the date's first journal line at
+// or after the clock time (the date's last line when none is later), or the computer's time zone
+// when the date has no journal.
+Stamp folderTime(const QString &dir, const QDate &date, const QTime &time);
 // The row as the file holds it, without its line end; a text with a comma or a quote is quoted.
 QByteArray rowText(const Adjustment &a);
 

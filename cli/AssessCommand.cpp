@@ -19,8 +19,8 @@ const char *const kAssessHelp =
     "                                     area, state and holidays default to the folder's choice\n"
     "  note DIR --from T --to T [--date DATE] [--exclude | --kt 3|6] --text TEXT\n"
     "                                     add an exclusion, a KT or a diary note to the folder's\n"
-    "                                     adjustments.csv (T: ISO 8601 with offset, or HH:MM of\n"
-    "                                     --date in the computer's time zone)\n"
+    "                                     adjustments.csv (T: ISO 8601 with offset, or local\n"
+    "                                     time, HH:MM of --date, in the folder's offsets)\n"
     "  note DIR --remove N                remove adjustment N (as notes numbers them)\n"
     "  notes DIR                          list the folder's adjustments, numbered from 1\n";
 
@@ -38,30 +38,25 @@ std::optional<qint64> parseDate(const QString &text)
     return d.isValid() && text.size() == 10 ? std::optional(MonitorText::dayOfDate(d)) : std::nullopt;
 }
 
-// An ISO 8601 time with its offset, a local "YYYY-MM-DDTHH:MM[:SS]", or "HH:MM[:SS]" of date, in
-// the computer's time zone.
-std::optional<Stamp> parseTime(const QString &text, const QDate &date, QString &why)
+// An ISO 8601 time with its offset, or a local "YYYY-MM-DDTHH:MM[:SS]" or "HH:MM[:SS]" of date
+// in the folder's offsets.
+std::optional<Stamp> parseTime(const QString &dir, const QString &text, const QDate &date, QString &why)
 {
-    QDateTime t;
     const QTime clock = QTime::fromString(text, text.size() == 5 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss"));
     if (clock.isValid()) {
         if (!date.isValid()) {
             why = QStringLiteral("\"%1\" needs --date").arg(text);
             return std::nullopt;
         }
-        t = QDateTime(date, clock);
-        if (!t.isValid() || t.time() != clock) {
-            why = QStringLiteral("%1 does not exist on %2 (the clock changes): give the time with its offset")
-                      .arg(text, date.toString(Qt::ISODate));
-            return std::nullopt;
-        }
-    } else {
-        t = QDateTime::fromString(text, Qt::ISODateWithMs);
-        if (!t.isValid() || !text.contains(QLatin1Char('T'))) {
-            why = QStringLiteral("\"%1\" is not a time (2026-12-11T22:15:00+01:00, 2026-12-11T22:15 or 22:15)").arg(text);
-            return std::nullopt;
-        }
+        return Adjustments::folderTime(dir, date, clock);
     }
+    const QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!t.isValid() || !text.contains(QLatin1Char('T'))) {
+        why = QStringLiteral("\"%1\" is not a time (2026-12-11T22:15:00+01:00, 2026-12-11T22:15 or 22:15)").arg(text);
+        return std::nullopt;
+    }
+    if (t.timeSpec() == Qt::LocalTime)
+        return Adjustments::folderTime(dir, t.date(), t.time());
     return Stamp{t.toMSecsSinceEpoch(), t.offsetFromUtc()};
 }
 
@@ -219,8 +214,8 @@ int commandNote(const QStringList &args)
         return fail(me, CliExit::Usage, QStringLiteral("needs --from, --to and --text"));
     if (kinds > 1)
         return fail(me, CliExit::Usage, QStringLiteral("--exclude and --kt exclude each other"));
-    const auto from = parseTime(fromText, date, error);
-    const auto to = from ? parseTime(toText, date, error) : std::nullopt;
+    const auto from = parseTime(dir, fromText, date, error);
+    const auto to = from ? parseTime(dir, toText, date, error) : std::nullopt;
     if (!to)
         return fail(me, CliExit::Usage, error);
     a.from = *from;

@@ -106,12 +106,12 @@ void fill(QTableWidget *t, const QStringList &headings, const QList<QList<QByteA
     t->setUpdatesEnabled(true);
 }
 
-// The local time of seconds into a day's local clock (86400: the next midnight).
-Stamp localStamp(qint64 day, double seconds)
+// The local time of seconds into a day's local clock (86400: the next midnight), in the folder's
+// offsets.
+Stamp localStamp(const QString &dir, qint64 day, double seconds)
 {
     const QDate date = MonitorText::dayDate(day).addDays(seconds >= 86400 ? 1 : 0);
-    const QDateTime t(date, QTime::fromMSecsSinceStartOfDay(int(std::fmod(seconds, 86400.0) * 1000)));
-    return {t.toMSecsSinceEpoch(), t.offsetFromUtc()};
+    return Adjustments::folderTime(dir, date, QTime::fromMSecsSinceStartOfDay(int(std::fmod(seconds, 86400.0) * 1000)));
 }
 
 } // namespace
@@ -343,7 +343,7 @@ void AssessmentTab::openDialog(const Adjustment &offer)
     if (m_dir.isEmpty())
         return;
     TfrmMarkSpan dialog(this);
-    dialog.setSpan(offer);
+    dialog.setSpan(m_dir, offer);
     const bool ok = runMarkDialog ? runMarkDialog(dialog) : dialog.exec() == QDialog::Accepted;
     if (!ok)
         return;
@@ -359,8 +359,8 @@ void AssessmentTab::openDialog(const Adjustment &offer)
 void AssessmentTab::markSpan(double fromS, double toS)
 {
     Adjustment offer;
-    offer.from = localStamp(m_day, fromS);
-    offer.to = localStamp(m_day, toS);
+    offer.from = localStamp(m_dir, m_day, fromS);
+    offer.to = localStamp(m_dir, m_day, toS);
     offer.kind = Adjustment::Kind::Note;
     openDialog(offer);
 }

@@ -16,7 +16,6 @@ namespace {
 const QString kClass = QStringLiteral("TfrmMarkSpan");
 QString text(const char *name) { return windowText(kClass, name); }
 
-QDateTime localTime(const QDate &date, const QTime &time) { return QDateTime(date, time); }
 } // namespace
 
 TfrmMarkSpan::TfrmMarkSpan(QWidget *parent) : QDialog(parent)
@@ -57,8 +56,9 @@ TfrmMarkSpan::TfrmMarkSpan(QWidget *parent) : QDialog(parent)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TfrmMarkSpan::setSpan(const Adjustment &a)
+void TfrmMarkSpan::setSpan(const QString &dir, const Adjustment &a)
 {
+    m_dir = dir;
     const QDateTime from = QDateTime::fromMSecsSinceEpoch(a.from.utcMs, QTimeZone(a.from.offsetS));
     const QDateTime to = QDateTime::fromMSecsSinceEpoch(a.to.utcMs, QTimeZone(a.to.offsetS));
     m_date = from.date();
@@ -72,11 +72,9 @@ void TfrmMarkSpan::setSpan(const Adjustment &a)
 Adjustment TfrmMarkSpan::adjustment() const
 {
     Adjustment a;
-    const QDateTime from = localTime(m_date, edtFrom->time());
+    a.from = Adjustments::folderTime(m_dir, m_date, edtFrom->time());
     // An end at or before the start lies on the next day: 00:00 is the day's end.
-    const QDateTime to = localTime(edtTo->time() <= edtFrom->time() ? m_date.addDays(1) : m_date, edtTo->time());
-    a.from = {from.toMSecsSinceEpoch(), from.offsetFromUtc()};
-    a.to = {to.toMSecsSinceEpoch(), to.offsetFromUtc()};
+    a.to = Adjustments::folderTime(m_dir, edtTo->time() <= edtFrom->time() ? m_date.addDays(1) : m_date, edtTo->time());
     switch (cboKind->currentIndex()) {
     case 0: a.kind = Adjustment::Kind::Exclude; break;
     case 1: a.kind = Adjustment::Kind::Kt; a.ktDb = 3; break;

@@ -18,9 +18,9 @@ class TfrmMarkSpan : public QDialog {
 public:
     explicit TfrmMarkSpan(QWidget *parent = nullptr);
 
-    // The span on its local day, the kind and text offered.
-    void setSpan(const Adjustment &a);
-    // The adjustment as the dialog holds it; times in the computer's time zone on the day given.
+    // The span on its local day in the folder dir, the kind and text offered.
+    void setSpan(const QString &dir, const Adjustment &a);
+    // The adjustment as the dialog holds it; its times on the span's day in the folder's offsets.
     Adjustment adjustment() const;
     // Why the dialog's adjustment cannot be taken (in the active language); empty when it can.
     QString problem() const;
@@ -36,5 +36,6 @@ public:
     QPushButton *btnCancel;
 
 private:
+    QString m_dir;
     QDate m_date;
 };
