@@ -14,7 +14,7 @@ constexpr double kDayS = 86400;
 QColor shadeOf(Adjustment::Kind kind)
 {
     switch (kind) {
-    case Adjustment::Kind::Exclude: return QColor(90, 90, 90, 70);
+    case Adjustment::Kind::Exclude: return QColor(70, 70, 70, 100);
     case Adjustment::Kind::Kt: return QColor(240, 150, 0, 70);
     case Adjustment::Kind::Note: return QColor(40, 120, 230, 50);
     }
@@ -44,8 +44,10 @@ DaySpanMarker::DaySpanMarker(DayChart *chart) : QObject(chart), m_chart(chart)
 
 void DaySpanMarker::markSeconds(double fromS, double toS)
 {
-    fromS = std::clamp(std::round(fromS), 0.0, kDayS);
-    toS = std::clamp(std::round(toS), 0.0, kDayS);
+    // A drag is as exact as the hand: whole minutes, unless the span is shorter than a minute.
+    const double unit = toS - fromS >= 60 ? 60 : 1;
+    fromS = std::clamp(std::round(fromS / unit) * unit, 0.0, kDayS);
+    toS = std::clamp(std::round(toS / unit) * unit, 0.0, kDayS);
     if (toS > fromS && spanMarked)
         spanMarked(fromS, toS);
 }
