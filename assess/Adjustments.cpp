@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -261,42 +262,53 @@ bool remove(const QString &dir, int index, QString &error)
 
 } // namespace Adjustments
 
+namespace {
+
+// Spans that may overlap as disjoint spans in order, each with the largest value of those that
+// hold it.
+std::vector<std::pair<qint64, int>> breakpoints(const std::vector<std::tuple<qint64, qint64, int>> &spans)
+{
+    std::vector<qint64> edges;
+    for (const auto &[from, to, value] : spans) {
+        edges.push_back(from);
+        edges.push_back(to);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::vector<std::pair<qint64, int>> out; // from each edge on, the value until the next edge
+    for (qint64 edge : edges) {
+        int value = 0;
+        for (const auto &[from, to, v] : spans) {
+            if (from <= edge && edge < to)
+                value = std::max(value, v);
+        }
+        if (out.empty() || out.back().second != value)
+            out.emplace_back(edge, value);
+    }
+    return out;
+}
+
+int valueAt(const std::vector<std::pair<qint64, int>> &steps, qint64 t)
+{
+    const auto it = std::upper_bound(steps.begin(), steps.end(), t, [](qint64 v, const auto &s) { return v < s.first; });
+    return it == steps.begin() ? 0 : std::prev(it)->second;
+}
+
+} // namespace
+
 AdjustmentSpans::AdjustmentSpans(const QList<Adjustment> &adjustments)
 {
+    std::vector<std::tuple<qint64, qint64, int>> excluded, kt;
     for (const Adjustment &a : adjustments) {
         if (a.kind == Adjustment::Kind::Exclude)
-            m_excluded.push_back({a.from.utcMs, a.to.utcMs, 0});
+            excluded.emplace_back(a.from.utcMs, a.to.utcMs, 1);
         else if (a.kind == Adjustment::Kind::Kt)
-            m_kt.push_back({a.from.utcMs, a.to.utcMs, a.ktDb});
+            kt.emplace_back(a.from.utcMs, a.to.utcMs, a.ktDb);
     }
-    auto byStart = [](const Span &x, const Span &y) { return x.from < y.from; };
-    std::sort(m_excluded.begin(), m_excluded.end(), byStart);
-    std::sort(m_kt.begin(), m_kt.end(), byStart);
-    // Overlapping exclusions become one, so that a look-up needs only the last span begun.
-    std::vector<Span> merged;
-    for (const Span &s : m_excluded) {
-        if (!merged.empty() && s.from <= merged.back().to)
-            merged.back().to = std::max(merged.back().to, s.to);
-        else
-            merged.push_back(s);
-    }
-    m_excluded = std::move(merged);
+    m_excluded = breakpoints(excluded);
+    m_kt = breakpoints(kt);
 }
 
-bool AdjustmentSpans::excluded(qint64 t) const
-{
-    auto it = std::upper_bound(m_excluded.begin(), m_excluded.end(), t, [](qint64 v, const Span &s) { return v < s.from; });
-    return it != m_excluded.begin() && t < std::prev(it)->to;
-}
+bool AdjustmentSpans::excluded(qint64 t) const { return valueAt(m_excluded, t) != 0; }
 
-int AdjustmentSpans::ktAt(qint64 t) const
-{
-    int kt = 0;
-    for (const Span &s : m_kt) {
-        if (s.from > t)
-            break;
-        if (t < s.to)
-            kt = std::max(kt, s.kt);
-    }
-    return kt;
-}
+int AdjustmentSpans::ktAt(qint64 t) const { return valueAt(m_kt, t); }

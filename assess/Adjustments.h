@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct Adjustment {
@@ -58,10 +59,7 @@ public:
     bool empty() const { return m_excluded.empty() && m_kt.empty(); }
 
 private:
-    struct Span {
-        qint64 from, to;
-        int kt;
-    };
-    std::vector<Span> m_excluded; // merged, in order
-    std::vector<Span> m_kt;       // in order of their start
+    // From each instant on, the value in force until the next: 1 for excluded, the KT in dB.
+    std::vector<std::pair<qint64, int>> m_excluded;
+    std::vector<std::pair<qint64, int>> m_kt;
 };
