@@ -92,7 +92,6 @@ int runLiveSampling(CliLink &cli, const LiveOptions &options, const LiveSink &si
     RealTimeRecorder recorder(state);
     recorder.setTarget(&target);
     recorder.now = [&cli] { return cli.clock().now(); };
-    recorder.windowOpened(cli.clock().now());
     recorder.begin(options.count, float(options.interval), cli.clock().now());
 
     cli.link().onFrame = [&](const QByteArray &frame) {

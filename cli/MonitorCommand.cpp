@@ -4,15 +4,13 @@
 #include "cli/CliLink.h"
 #include "cli/ExitCodes.h"
 #include "monitor/EventCommand.h"
-#include "monitor/LiveSampler.h"
+#include "monitor/MonitorRun.h"
 #include "monitor/SessionFeed.h"
 #include "mqtt/MonitorMqtt.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryFile>
-#include <QTimer>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -61,11 +59,28 @@ bool parseNumber(const QString &text, double &value)
     return !b.isEmpty() && ec == std::errc() && p == b.data() + b.size() && std::isfinite(value);
 }
 
+// Tenths of the number, or a value far outside every range when it does not fit.
+int tenthsOf(double x) { return std::abs(x) < 1e6 ? int(std::lround(x * 10)) : -1; }
+qint64 msOf(double x) { return std::abs(x) < 1e12 ? std::llround(x * 1000) : -1; }
+
+QString problemText(MonitorConfigProblem p)
+{
+    switch (p) {
+    case MonitorConfigProblem::None: break;
+    case MonitorConfigProblem::NoFolder: return QStringLiteral("needs --out DIR");
+    case MonitorConfigProblem::Period: return QStringLiteral("--period must be a whole divisor of 86400 seconds");
+    case MonitorConfigProblem::Interval: return QStringLiteral("--interval must be between 0.1 s and the period");
+    case MonitorConfigProblem::WarnLevel: return QStringLiteral("--warn must be between 0 and 200 dB");
+    case MonitorConfigProblem::AlarmLevel: return QStringLiteral("--alarm must be between 0 and 200 dB");
+    case MonitorConfigProblem::WarnAboveAlarm: return QStringLiteral("--warn must not be above --alarm");
+    case MonitorConfigProblem::Hold: return QStringLiteral("--hold must be between 0 and 86400 seconds");
+    }
+    return {};
+}
+
 // Reads the options into o; an empty result, or the one-line reason they are refused.
 QString parseOptions(const QStringList &args, MonitorOptions &o)
 {
-    double interval = 1.0, period = 900, hold = 0;
-    std::optional<double> warn, alarm;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         if (i + 1 >= args.size())
@@ -73,7 +88,6 @@ QString parseOptions(const QStringList &args, MonitorOptions &o)
         const QString &v = args[++i];
         double x = 0;
         const bool number = parseNumber(v, x);
-        auto bad = [&] { return QStringLiteral("%1: not a number: %2").arg(a, v); };
         if (a == QLatin1String("--out")) {
             o.config.dir = v;
         } else if (MqttSettings::isOption(a)) {
@@ -84,49 +98,28 @@ QString parseOptions(const QStringList &args, MonitorOptions &o)
         } else if (a == QLatin1String("--interval") || a == QLatin1String("--period") || a == QLatin1String("--warn")
                    || a == QLatin1String("--alarm") || a == QLatin1String("--hold") || a == QLatin1String("--duration")) {
             if (!number)
-                return bad();
+                return QStringLiteral("%1: not a number: %2").arg(a, v);
             if (a == QLatin1String("--interval"))
-                interval = x;
+                o.config.intervalMs = msOf(x);
             else if (a == QLatin1String("--period"))
-                period = x;
+                o.config.periodS = x == std::trunc(x) && x >= 1 && x <= 86400 ? int(x) : 0;
             else if (a == QLatin1String("--warn"))
-                warn = x;
+                o.config.warnTenths = tenthsOf(x);
             else if (a == QLatin1String("--alarm"))
-                alarm = x;
+                o.config.alarmTenths = tenthsOf(x);
             else if (a == QLatin1String("--hold"))
-                hold = x;
+                o.config.holdMs = msOf(x);
             else
-                o.durationMs = std::llround(x * 1000);
+                o.durationMs = msOf(x);
         } else {
             return QStringLiteral("unknown option: %1").arg(a);
         }
     }
-    if (o.config.dir.isEmpty())
-        return QStringLiteral("needs --out DIR");
-    if (period != std::trunc(period) || period < 1 || period > 86400 || 86400 % qint64(period) != 0)
-        return QStringLiteral("--period must be a whole divisor of 86400 seconds");
-    if (interval < 0.1 || interval > period)
-        return QStringLiteral("--interval must be between 0.1 s and the period");
-    for (const auto &[name, level] : {std::pair{"--warn", warn}, std::pair{"--alarm", alarm}}) {
-        if (level && (*level < 0 || *level > 200))
-            return QStringLiteral("%1 must be between 0 and 200 dB").arg(QLatin1String(name));
-    }
-    if (warn && alarm && *warn > *alarm)
-        return QStringLiteral("--warn must not be above --alarm");
-    if (hold < 0 || hold > 86400)
-        return QStringLiteral("--hold must be between 0 and 86400 seconds");
+    if (const MonitorConfigProblem p = validate(o.config); p != MonitorConfigProblem::None)
+        return problemText(p);
     if (o.durationMs && *o.durationMs <= 0)
         return QStringLiteral("--duration must be above 0 seconds");
-    if (const QString why = o.mqtt.finish(); !why.isEmpty())
-        return why;
-    o.config.intervalMs = std::llround(interval * 1000);
-    o.config.periodS = int(period);
-    o.config.holdMs = std::llround(hold * 1000);
-    if (warn)
-        o.config.warnTenths = int(std::lround(*warn * 10));
-    if (alarm)
-        o.config.alarmTenths = int(std::lround(*alarm * 10));
-    return {};
+    return o.mqtt.finish();
 }
 
 // The folder exists (made when missing) and takes a file.
@@ -153,15 +146,12 @@ void reportFromAnyThread(const QString &text)
     writeLine(stderr, "k352-cli: " + text.toUtf8());
 }
 
-// Samples feed into the monitor until a stop; returns the exit code.
-int runMonitor(LiveFeed &feed, Clock &clock, const MonitorOptions &o, const std::function<bool()> &stopRequested)
+// The run's lines: each finished period on standard output, each event on standard error (and to
+// the --on-event command).
+void printRun(MonitorRun &run, EventCommand *hook)
 {
-    MonitorCore core(o.config, clock);
-    std::unique_ptr<EventCommand> hook;
-    if (!o.onEvent.isEmpty())
-        hook = std::make_unique<EventCommand>(o.onEvent, [](const QString &text) { writeLine(stderr, "k352-cli: " + text.toUtf8()); });
-    core.periodFinished = [](const FinishedPeriod &p) { writeLine(stdout, p.row); };
-    core.eventOccurred = [&hook](const MonitorEvent &e) {
+    QObject::connect(&run, &MonitorRun::periodFinished, [](const FinishedPeriod &p) { writeLine(stdout, p.row); });
+    QObject::connect(&run, &MonitorRun::eventOccurred, [hook](const MonitorEvent &e) {
         QByteArray line;
         MonitorText::appendStamp(line, e.time);
         line += ' ' + e.name;
@@ -170,42 +160,33 @@ int runMonitor(LiveFeed &feed, Clock &clock, const MonitorOptions &o, const std:
         writeLine(stderr, line);
         if (hook)
             hook->run(e);
-    };
-    if (const MonitorError e = core.start(Stamp::now()))
+    });
+}
+
+// Samples feed into the monitor until a stop; returns the exit code.
+int runMonitor(LiveFeed &feed, const MonitorOptions &o, const std::function<bool()> &stopRequested)
+{
+    SystemMonitorTime time;
+    MonitorRun run(o.config, time);
+    std::unique_ptr<EventCommand> hook;
+    if (!o.onEvent.isEmpty())
+        hook = std::make_unique<EventCommand>(o.onEvent, reportFromAnyThread);
+    printRun(run, hook.get());
+    if (const MonitorError e = run.start(&feed))
         return fail(CliExit::FileError, e.message());
     std::optional<MonitorMqtt> mqtt;
     if (o.mqtt.enabled())
-        mqtt.emplace(o.mqtt, o.config.dir, core, reportFromAnyThread);
+        mqtt.emplace(o.mqtt, o.config.dir, run, reportFromAnyThread);
 
-    QElapsedTimer steady;
-    steady.start();
-    LiveSampler sampler(core, o.config.intervalMs, 0);
-    MonitorError error;
-    connectSampler(
-        feed, sampler, [] { return Stamp::now(); }, [&] { return steady.elapsed(); },
-        [&](const MonitorError &e) {
-            if (!error)
-                error = e;
-        });
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        if (!error)
-            error = sampler.tick(Stamp::now(), steady.elapsed());
-    });
-    ticker.start(200);
-    while (!error && !stopRequested() && !(o.durationMs && steady.elapsed() >= *o.durationMs))
+    while (!run.error() && !stopRequested() && !(o.durationMs && time.steadyMs() >= *o.durationMs))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    disconnectSampler(feed);
-    ticker.stop();
-    const MonitorError atStop = core.stop(Stamp::now());
+    const MonitorError error = run.stop();
     if (mqtt)
         mqtt->finish();
-    if (!error)
-        error = atStop;
     if (error)
         return fail(CliExit::MonitorWriteFailed,
                     QStringLiteral("writing stopped: %1; every line written before is intact").arg(error.message()));
-    std::fprintf(stderr, "k352-cli: monitor: stopped after %lld samples\n", static_cast<long long>(sampler.samples()));
+    std::fprintf(stderr, "k352-cli: monitor: stopped after %lld samples\n", static_cast<long long>(run.samples()));
     return CliExit::Success;
 }
 
@@ -226,7 +207,7 @@ int commandMonitor(const QString &port, const QStringList &args, const std::func
     }
     std::fprintf(stderr, "%s %s\n", qPrintable(LoadStr(8, Language::English)), qPrintable(cli.portName()));
     SessionFeed feed(cli.session());
-    const int code = runMonitor(feed, cli.clock(), o, stopRequested);
+    const int code = runMonitor(feed, o, stopRequested);
     cli.disconnect();
     return code;
 }

@@ -1,29 +1,31 @@
 #include "monitor/AlarmSpell.h"
 
-std::optional<MonitorEvent> AlarmSpell::add(const Sample &s)
+std::optional<MonitorEvent> AlarmSpell::add(const Stamp &t, qint64 steadyMs, int tenths)
 {
-    if (s.tenths < m_level) {
+    if (tenths < m_level) {
         if (!m_inSpell)
             return std::nullopt;
         const bool announced = m_announced;
         m_inSpell = m_announced = false;
         if (!announced)
             return std::nullopt;
-        return endEvent(s.time, s.time.utcMs - m_first.time.utcMs);
+        return endEvent(t, steadyMs - m_firstMs);
     }
     if (!m_inSpell) {
         m_inSpell = true;
-        m_first = s;
-        m_max = s.tenths;
+        m_firstTime = t;
+        m_firstTenths = tenths;
+        m_firstMs = steadyMs;
+        m_max = tenths;
     }
-    m_max = std::max(m_max, s.tenths);
-    m_lastAbove = s.time;
-    if (m_announced || s.time.utcMs - m_first.time.utcMs < m_holdMs)
+    m_max = std::max(m_max, tenths);
+    m_lastAboveMs = steadyMs;
+    if (m_announced || steadyMs - m_firstMs < m_holdMs)
         return std::nullopt;
     m_announced = true;
     QByteArray detail;
     MonitorText::appendTenths(detail, m_level);
-    return MonitorEvent{m_first.time, m_name, detail, m_first.tenths};
+    return MonitorEvent{m_firstTime, m_name, detail, m_firstTenths};
 }
 
 std::optional<MonitorEvent> AlarmSpell::interrupt(const Stamp &t)
@@ -32,7 +34,7 @@ std::optional<MonitorEvent> AlarmSpell::interrupt(const Stamp &t)
     m_inSpell = m_announced = false;
     if (!announced)
         return std::nullopt;
-    return endEvent(t, m_lastAbove.utcMs - m_first.time.utcMs);
+    return endEvent(t, m_lastAboveMs - m_firstMs);
 }
 
 MonitorEvent AlarmSpell::endEvent(const Stamp &t, qint64 durationMs) const

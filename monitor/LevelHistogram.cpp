@@ -22,11 +22,18 @@ void LevelHistogram::clear() { *this = LevelHistogram(); }
 
 void LevelHistogram::add(int tenths)
 {
+    add(tenths, tenths, tenths);
+}
+
+void LevelHistogram::add(int tenths, int lo, int hi)
+{
     tenths = clampTenths(tenths);
+    lo = std::min(clampTenths(lo), tenths);
+    hi = std::max(clampTenths(hi), tenths);
     ++m_bins[size_t(tenths - MinTenths)];
     m_energy += energy(tenths);
-    m_min = m_count == 0 ? tenths : std::min(m_min, tenths);
-    m_max = m_count == 0 ? tenths : std::max(m_max, tenths);
+    m_min = m_count == 0 ? lo : std::min(m_min, lo);
+    m_max = m_count == 0 ? hi : std::max(m_max, hi);
     ++m_count;
 }
 

@@ -12,9 +12,11 @@ public:
 
     void clear();
     void add(int tenths);
+    // A sample that stands for frames reaching from lo to hi: the extremes are theirs.
+    void add(int tenths, int lo, int hi);
     qint64 count() const { return m_count; }
     int minimum() const { return m_min; }
-    int maximum() const { return m_max; }
+    int maximum() const { return m_max; } // of the samples' frames where known
     // 10*log10(mean of 10^(L/10)); the energy sum is kept in sample order.
     double leq() const;
     // The level exceeded by n % of the samples: the samples sorted ascending, linear interpolation

@@ -2,7 +2,6 @@
 
 #include "link/Protocol.h"
 #include "panel/ReadingDecoder.h"
-#include "realtime/SamplingStep.h"
 
 #include <cmath>
 #include <utility>
@@ -16,6 +15,7 @@ LiveReading readLiveFrame(const QByteArray &frame, const Stamp &time, qint64 ste
     r.tenths = int(std::lround(double(decodeReading(s).level) * 10.0));
     r.weighting = s.weightingA ? Weighting::A : Weighting::C;
     r.response = s.fast ? Response::Fast : Response::Slow;
+    r.flags = quint8((s.under ? UnderRange : 0) | (s.over ? OverRange : 0));
     // In the recall display (MAX/MIN mode off) the level field holds the stored value shown.
     r.isLevel = !s.recallShown || s.maxMin;
     return r;
@@ -35,12 +35,15 @@ MonitorError LiveSampler::reading(const LiveReading &r)
     }
     if (!r.isLevel)
         return {};
-    if (m_haveSample && !samplingDue(double(r.steadyMs - m_lastSampleMs), double(m_intervalMs)))
+    m_frames.add(r.steadyMs, r.tenths, r.flags, r.weighting, r.response);
+    if (const MonitorError e = m_core.addFrame(r.time, r.steadyMs, r.tenths))
+        return e;
+    if (!m_grid.take(r.steadyMs))
         return {};
-    m_haveSample = true;
-    m_lastSampleMs = r.steadyMs;
+    Sample s{r.time, r.tenths, r.weighting, r.response};
+    m_frames.takeInto(s);
     ++m_samples;
-    return m_core.addSample(Sample{r.time, r.tenths, r.weighting, r.response});
+    return m_core.addSample(s);
 }
 
 MonitorError LiveSampler::tick(const Stamp &now, qint64 steadyMs)

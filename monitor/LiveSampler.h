@@ -1,13 +1,17 @@
 #pragma once
 // The monitor's sampling step on the live meter link: takes a sample exactly as the real-time
-// recording does (the first reading at least one interval after the previous sample) and hands it
-// to the monitoring core. When no valid frame has come for three seconds the connection counts as
-// lost (an event, and no samples are made up for the gap); the next valid frame resumes it.
+// recording does (sample k is the first reading at or after the start + k·interval) and hands it
+// to the monitoring core with the figures of every frame since the previous sample; every frame
+// also goes to the core's warning and alarm spells. When no valid frame has come for three
+// seconds the connection counts as lost (an event, and no samples are made up for the gap); the
+// next valid frame resumes it.
 //
 // It knows nothing of the port: whoever holds the meter link feeds it readings (LiveFeed) and
 // ticks it now and then, so the command-line tool and a window can run the same sampler.
+#include "monitor/FrameSpan.h"
 #include "monitor/MonitorCore.h"
 #include "monitor/Sample.h"
+#include "realtime/SamplingStep.h"
 
 #include <QByteArray>
 #include <QString>
@@ -36,6 +40,7 @@ struct LiveReading {
     int tenths = 0;
     Weighting weighting = Weighting::A;
     Response response = Response::Fast;
+    quint8 flags = 0;    // SampleFlag: the frame's under-range and over-range marks
     bool isLevel = true; // false while the meter shows a stored value instead of the live level
 };
 
@@ -46,9 +51,13 @@ class LiveSampler {
 public:
     static constexpr qint64 SilenceLimitMs = 3000;
 
-    // startSteadyMs: the monotonic time the sampling starts; silence is counted from it.
+    // startSteadyMs: the monotonic time the sampling starts, the origin of its grid; silence is
+    // counted from it.
     LiveSampler(MonitorCore &core, qint64 intervalMs, qint64 startSteadyMs)
-        : m_core(core), m_intervalMs(intervalMs), m_lastFrameMs(startSteadyMs) {}
+        : m_core(core), m_frames(intervalMs + kCoverToleranceMs), m_lastFrameMs(startSteadyMs)
+    {
+        m_grid.restart(startSteadyMs, intervalMs);
+    }
 
     // A valid live frame arrived.
     MonitorError reading(const LiveReading &r);
@@ -66,10 +75,9 @@ public:
 
 private:
     MonitorCore &m_core;
-    qint64 m_intervalMs;
+    SamplingGrid m_grid;
+    FrameSpan m_frames;
     qint64 m_lastFrameMs;
-    qint64 m_lastSampleMs = 0;
-    bool m_haveSample = false;
     bool m_lost = false;
     bool m_paused = false;
     bool m_lostByPause = false;

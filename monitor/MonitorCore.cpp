@@ -131,11 +131,26 @@ MonitorError MonitorCore::addSample(const Sample &s)
         changed(MonitorText::responseText(m_last->response), MonitorText::responseText(s.response));
     }
     m_last = s;
+    if (!m_spellsOnFrames)
+        judgeSpells(s.time, s.time.utcMs, s.tenths);
+    return m_error;
+}
+
+MonitorError MonitorCore::addFrame(const Stamp &t, qint64 steadyMs, int tenths)
+{
+    if (m_error || !m_running)
+        return m_error;
+    m_spellsOnFrames = true;
+    judgeSpells(t, steadyMs, tenths);
+    return m_error;
+}
+
+void MonitorCore::judgeSpells(const Stamp &t, qint64 steadyMs, int tenths)
+{
     for (AlarmSpell &spell : m_spells) {
-        if (const auto e = spell.add(s))
+        if (const auto e = spell.add(t, steadyMs, tenths))
             writeEvent(*e);
     }
-    return m_error;
 }
 
 void MonitorCore::endSpells(const Stamp &t)

@@ -36,6 +36,11 @@ public:
     // statistics where they stood, so that a period left open by the previous run continues.
     MonitorError start(const Stamp &now);
     MonitorError addSample(const Sample &s);
+    // One valid live frame's level, at wall time t and monotonic time steadyMs: the warning and
+    // alarm spells are judged on every frame once frames come this way (a spell shorter than the
+    // sampling interval is seen, its hold and duration measured on the monotonic clock); a
+    // caller that gives only samples has them judged on the samples.
+    MonitorError addFrame(const Stamp &t, qint64 steadyMs, int tenths);
     // detail: why, when known (a command that holds the port).
     MonitorError connectionLost(const Stamp &t, const QByteArray &detail = {});
     MonitorError connectionResumed(const Stamp &t);
@@ -56,6 +61,7 @@ private:
     MonitorError record(MonitorError e);
     void writeEvent(const MonitorEvent &e);
     void endSpells(const Stamp &t);
+    void judgeSpells(const Stamp &t, qint64 steadyMs, int tenths);
     void replay();
     void onPeriod(const FinishedPeriod &p);
     void onDay(const FinishedDay &d);
@@ -70,6 +76,7 @@ private:
     std::vector<AlarmSpell> m_spells;
     std::optional<Sample> m_last;
     bool m_replaying = false;
+    bool m_spellsOnFrames = false;
     bool m_running = false;
     MonitorError m_error;
 };

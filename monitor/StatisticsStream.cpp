@@ -116,8 +116,8 @@ void StatisticsStream::add(const Sample &s)
         m_day = std::make_unique<Day>();
         m_day->day = s.time.localDay();
     }
-    m_period->levels.add(s.tenths);
-    m_day->levels.add(s.tenths);
+    m_period->levels.add(s.tenths, s.min(), s.max());
+    m_day->levels.add(s.tenths, s.min(), s.max());
     const DayPart part = partOf(s.time);
     m_day->partEnergy[part] += LevelHistogram::energy(s.tenths);
     ++m_day->partCount[part];

@@ -1,6 +1,6 @@
 #include "mqtt/MonitorMqtt.h"
 
-#include "monitor/MonitorCore.h"
+#include "monitor/MonitorRun.h"
 #include "mqtt/MqttPayload.h"
 
 namespace {
@@ -12,7 +12,7 @@ QByteArray monitorClientId(const MqttSettings &settings)
     return "k352-" + settings.effectiveNode();
 }
 
-MonitorMqtt::MonitorMqtt(const MqttSettings &settings, const QString &dir, MonitorCore &core,
+MonitorMqtt::MonitorMqtt(const MqttSettings &settings, const QString &dir, MonitorRun &run,
                          MqttPublisher::Report report)
     : m_dir(dir), m_report(std::move(report))
 {
@@ -27,24 +27,15 @@ MonitorMqtt::MonitorMqtt(const MqttSettings &settings, const QString &dir, Monit
 
     MqttPublisher *pub = m_publisher.get();
     const QByteArray levelTopic = settings.topic("level");
-    auto sampleBefore = std::move(core.sampleTaken);
-    core.sampleTaken = [sampleBefore, pub, levelTopic](const Sample &s) {
-        if (sampleBefore)
-            sampleBefore(s);
+    m_connections << QObject::connect(&run, &MonitorRun::sampleTaken, [pub, levelTopic](const Sample &s) {
         pub->add({levelTopic, MqttPayload::level(s), 0, false, -1, {}});
-    };
-    auto periodBefore = std::move(core.periodFinished);
-    core.periodFinished = [periodBefore, pub, prefix](const FinishedPeriod &p) {
-        if (periodBefore)
-            periodBefore(p);
+    });
+    m_connections << QObject::connect(&run, &MonitorRun::periodFinished, [pub, prefix](const FinishedPeriod &p) {
         pub->add(MqttOutbox::periodMessage(prefix, p.day, p.row));
-    };
-    auto eventBefore = std::move(core.eventOccurred);
-    core.eventOccurred = [eventBefore, pub, prefix](const MonitorEvent &e) {
-        if (eventBefore)
-            eventBefore(e);
+    });
+    m_connections << QObject::connect(&run, &MonitorRun::eventOccurred, [pub, prefix](const MonitorEvent &e) {
         pub->add(MqttOutbox::eventMessage(prefix, e.time.localDay(), MqttOutbox::eventRow(e)));
-    };
+    });
     m_publisher->start();
 }
 
@@ -55,10 +46,11 @@ MonitorMqtt::~MonitorMqtt()
 
 void MonitorMqtt::finish()
 {
-    // The publisher stays: the monitor's hooks still point at it, and it takes nothing more.
     if (m_finished)
         return;
     m_finished = true;
+    for (const QMetaObject::Connection &c : m_connections)
+        QObject::disconnect(c);
     const int left = m_publisher->finish(kStopWaitMs);
     if (left > 0)
         m_report(QStringLiteral("mqtt: %1 periods and events not acknowledged by the broker are kept in %2 for the "

@@ -65,7 +65,9 @@ QByteArray period(const QByteArray &row)
         const QByteArray value = fields.value(i);
         if (i)
             out += ", ";
-        out += jsonString(names[i]) + ": " + (i < 2 ? jsonString(value) : jsonNumber(value));
+        // Times and settings are text; everything else is a figure.
+        const bool text = i < 2 || names[i] == "weighting" || names[i] == "response";
+        out += jsonString(names[i]) + ": " + (text ? jsonString(value) : jsonNumber(value));
     }
     return out + '}';
 }

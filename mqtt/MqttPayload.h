@@ -10,7 +10,8 @@
 namespace MqttPayload {
 // {"time": "...", "level": 54.4, "weighting": "A", "response": "FAST"}
 QByteArray level(const Sample &s);
-// A row of a periods file as an object with the file's column names; an empty figure is null.
+// A row of a periods file as an object with the file's column names, whatever columns the file
+// has: times and settings (weighting, response) as strings, figures as numbers, an empty figure null.
 QByteArray period(const QByteArray &row);
 // A row of an events file: {"time": "...", "event": "...", "detail": "..."}.
 QByteArray event(const QByteArray &row);

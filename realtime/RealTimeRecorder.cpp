@@ -1,14 +1,14 @@
 #include "realtime/RealTimeRecorder.h"
 
 #include "app/SystemFormats.h"
-#include "realtime/SamplingStep.h"
-
+#include <cmath>
 #include <utility>
 
 namespace {
 constexpr double SecondsPerDay = 86400.0;
 constexpr double Span100s = 100.0 / SecondsPerDay;
 constexpr double Span30s = 30.0 / SecondsPerDay;
+constexpr double MsPerDay = 86400000.0;
 } // namespace
 
 void RealTimeRecorder::windowClosed()
@@ -54,7 +54,7 @@ void RealTimeRecorder::prepare(int n, TDateTime t)
     }
 }
 
-void RealTimeRecorder::restore(const std::vector<TDateTime> &x, const std::vector<float> &y, float rate, TDateTime now)
+void RealTimeRecorder::restore(const std::vector<TDateTime> &x, const std::vector<float> &y, float rate)
 {
     if (!m_target || x.empty() || x.size() != y.size() || m_state.RealTimeRunning)
         return;
@@ -65,7 +65,6 @@ void RealTimeRecorder::restore(const std::vector<TDateTime> &x, const std::vecto
     for (size_t i = 0; i < x.size(); ++i)
         take(y[i], x[i]);
     m_state.RealTimeRunning = false;
-    m_lastSampleTime = now;
     // No recording ran: Run and Stop stay as the link has set them.
     auto changed = std::exchange(runningChanged, nullptr);
     stop(x.back());
@@ -77,6 +76,8 @@ void RealTimeRecorder::begin(int n, float rate, TDateTime t)
 {
     m_state.SamplingInterval = rate;
     prepare(n, t);
+    m_start = t;
+    m_grid.restart(0, std::llround(double(rate) * 1000.0));
     if (m_journal)
         m_journal->begin(rate, n);
     m_state.RealTimeRunning = true;
@@ -88,9 +89,8 @@ void RealTimeRecorder::sample(float v, TDateTime t)
 {
     if (!m_state.RealTimeRunning || !m_target)
         return;
-    if (!samplingDue(t - m_lastSampleTime, double(m_state.SamplingInterval) / SecondsPerDay))
+    if (!m_grid.take(std::llround((t - m_start) * MsPerDay)))
         return;
-    m_lastSampleTime = t;
     if (m_journal)
         m_journal->add(t, v);
     take(v, t);

@@ -5,6 +5,7 @@
 #include "link/LinkState.h"
 #include "app/TDateTime.h"
 #include "graph/ChartStatistics.h"
+#include "realtime/SamplingStep.h"
 
 #include <QString>
 #include <functional>
@@ -63,13 +64,12 @@ public:
     // Enabling of Run and Stop: called with true when a recording starts, false when it ends.
     std::function<void(bool running)> runningChanged;
 
-    // The window was opened at time t: the next sample may come one interval after it.
-    void windowOpened(TDateTime t) { m_lastSampleTime = t; }
     // The window closed: a running recording ends and the samples are gone (Run and Stop are the
     // caller's to set).
     void windowClosed();
 
     // Start of a recording of n values at the rate (seconds), at time now (window and dialog done).
+    // Sample k is the first frame at or after now + k·rate.
     void begin(int n, float rate, TDateTime now);
     // One decoded live frame: level v taken at time t.
     void sample(float v, TDateTime t);
@@ -82,11 +82,10 @@ public:
     void saved();
     // A recording brought back from its journal (x and y of equal length, at least one sample):
     // into the chart with its statistics, ended and unsaved, as if it had just been stopped.
-    void restore(const std::vector<TDateTime> &x, const std::vector<float> &y, float rate, TDateTime now);
+    void restore(const std::vector<TDateTime> &x, const std::vector<float> &y, float rate);
 
     bool running() const { return m_state.RealTimeRunning; }
     int sampleCount() const { return m_sampleCount; }
-    TDateTime lastSampleTime() const { return m_lastSampleTime; }
     float runningMaximum() const { return m_max; }
     float runningMinimum() const { return m_min; }
     TDateTime maximumTime() const { return m_maxTime; }
@@ -102,7 +101,8 @@ private:
     RealTimeTarget *m_target = nullptr;
     RealTimeJournal *m_journal = nullptr;
     int m_sampleCount = 0;
-    TDateTime m_lastSampleTime = 0;
+    TDateTime m_start = 0; // of the recording: the sampling grid's origin
+    SamplingGrid m_grid;
     float m_max = -9999;
     float m_min = 9999;
     TDateTime m_maxTime = 0;

@@ -127,8 +127,13 @@ void GuiGraph::recordingInTheMainWindow()
     QCOMPARE(graph->txtDataNo->text(), QString("5"));
     QVERIFY(!graph->txtAvgAll->text().isEmpty());
     QVERIFY(!graph->txtMax->text().isEmpty());
-    for (int k = 1; k < 5; ++k)
-        QVERIFY((graph->PESGraph1->XDataII(0, k) - graph->PESGraph1->XDataII(0, k - 1)) * 86400 >= 0.2 - 1e-6);
+    // One sample per slot of 0.2 s: each after the one before, and any two samples apart by more
+    // than a slot once another lies between them.
+    for (int k = 1; k < 5; ++k) {
+        const TDateTime x = graph->PESGraph1->XDataII(0, k);
+        QVERIFY(x > graph->PESGraph1->XDataII(0, k - 1));
+        QVERIFY(k < 2 || (x - graph->PESGraph1->XDataII(0, k - 2)) * 86400 > 0.2 - 1e-6);
+    }
     for (int k = 0; k < 5; ++k) {
         const float y = graph->PESGraph1->YData(0, k);
         QVERIFY(y >= 20 && y <= 140);

@@ -183,7 +183,6 @@ private slots:
         RealTimeRecorder recorder(state);
         recorder.setTarget(&g);
         g.onCleared = [&] { recorder.samplesCleared(); };
-        recorder.windowOpened(kT0);
         recorder.begin(10, 1.0f, kT0);
         QVERIFY(!g.tbntClr->isEnabled());
         for (int i = 1; i <= 4; ++i)
@@ -421,7 +420,6 @@ private slots:
         PrepareChart(g.PESGraph1, 1, 130, 30, kT0 + 2000 / 86400.0, kT0, 2000);
         RealTimeRecorder recorder(state);
         recorder.setTarget(&g);
-        recorder.windowOpened(kT0);
         recorder.begin(100, 1.0f, kT0);
         QVERIFY(g.txtLeq->text().isEmpty());
         recorder.sample(60.0f, kT0 + 2 / 86400.0);

@@ -15,6 +15,7 @@
 #include "support/Frames.h"
 #include "support/MqttBroker.h"
 #include "support/QuietMain.h"
+#include "support/VirtualMonitorTime.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,24 +33,6 @@ class ScriptFeed : public LiveFeed {
 public:
     std::function<void(const QByteArray &)> handler;
     void setFrameHandler(std::function<void(const QByteArray &)> h) override { handler = std::move(h); }
-};
-
-class VirtualMonitorTime : public MonitorTime {
-public:
-    explicit VirtualMonitorTime(qint64 utcMs) : m_utc(utcMs) {}
-    Stamp now() override { return {m_utc, QDateTime::fromMSecsSinceEpoch(m_utc).offsetFromUtc()}; }
-    qint64 steadyMs() override { return m_steady; }
-    Clock &clock() override { return m_clock; }
-    void advance(qint64 ms)
-    {
-        m_utc += ms;
-        m_steady += ms;
-        m_clock.advanceMs(ms);
-    }
-
-private:
-    qint64 m_utc, m_steady = 0;
-    VirtualClock m_clock;
 };
 
 qint64 utcOf(const char *iso) { return MonitorText::parseStamp(iso)->utcMs; }
@@ -301,7 +284,6 @@ void GuiMonitor::lostRecordingIsOfferedBackAndCleanEndLeavesNone()
         QFile::remove(journalPath);
         main.OpenRealTimeGraph();
         const TDateTime t0 = 46000.5;
-        main.recorder().windowOpened(t0);
         main.recorder().begin(100, 0.5f, t0);
         for (int i = 1; i <= 5; ++i)
             main.recorder().sample(50.0f + float(i) / 10.0f, t0 + i / 86400.0);

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -28,12 +29,21 @@ qint64 stampMs(const QByteArray &text)
 
 using Monitor = CliProcess;
 
+// A level command to the simulated meter, as k352-sim takes it on standard input.
+bool levelCommand(PtyMeter &meter, std::string_view word, std::string_view arg)
+{
+    bool ok = false;
+    meter.withMeter([&](SimulatedMeter &m) { ok = applyLevelCommand(m, word, arg); });
+    return ok;
+}
+
 } // namespace
 
 class TestE2EMonitorCli : public QObject {
     Q_OBJECT
 private slots:
     void spellReplugPowerCycleAndKillRestart();
+    void shortSpellsBetweenSamplesShowInLmaxAndAlarms();
     void folderFaultsHaveTheirOwnExitCodes();
 };
 
@@ -47,12 +57,7 @@ void TestE2EMonitorCli::spellReplugPowerCycleAndKillRestart()
     PtyMeter meter;
     meter.setLinkPath(link);
     QVERIFY2(meter.start(), qPrintable(meter.errorString()));
-    auto script = [&](std::string_view word, std::string_view arg) {
-        bool ok = false;
-        meter.withMeter([&](SimulatedMeter &m) { ok = applyLevelCommand(m, word, arg); });
-        QVERIFY(ok);
-    };
-    script("level", "50");
+    QVERIFY(levelCommand(meter, "level", "50"));
 
     const QStringList args{"--port", link, "monitor", "--out", out.path(), "--interval", "0.1", "--period", "5",
                            "--warn", "70", "--alarm", "80", "--hold", "0.5", "--on-event",
@@ -63,7 +68,7 @@ void TestE2EMonitorCli::spellReplugPowerCycleAndKillRestart()
     const auto samples = [&] { return rowsOfFiles(out, "*.samples.csv").size(); };
     QVERIFY2(first.waitFor([&] { return samples() >= 5; }, 15000), first.err.constData());
 
-    script("spell", "85 2");
+    QVERIFY(levelCommand(meter, "spell", "85 2"));
     QVERIFY2(first.waitFor([&] { return first.err.contains("warning-end"); }, 8000), first.err.constData());
 
     // The adapter out for 1.5 s: the monitor reopens the link's path and carries on.
@@ -182,10 +187,89 @@ void TestE2EMonitorCli::spellReplugPowerCycleAndKillRestart()
     meter.stop();
 }
 
+void TestE2EMonitorCli::shortSpellsBetweenSamplesShowInLmaxAndAlarms()
+{
+    // Spells of 0.4 s at 90 dB over 60 dB while one sample a second is taken: most fall between
+    // two samples, yet every frame counts, so each raises its alarm with its true maximum and
+    // duration, and sets the Lmax of its period.
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    PtyMeter meter;
+    QVERIFY2(meter.start(), qPrintable(meter.errorString()));
+    QVERIFY(levelCommand(meter, "level", "60"));
+    Monitor m;
+    m.start({"--port", meter.slavePath(), "monitor", "--out", tmp.filePath("monitor"), "--interval", "1", "--period",
+             "5", "--alarm", "80"});
+    QVERIFY2(m.waitFor([&] { return m.err.contains(" start "); }, 15000), m.err.constData());
+    constexpr int kSpells = 6;
+    for (int i = 0; i < kSpells; ++i) {
+        m.waitFor([] { return false; }, 1300);
+        QVERIFY(levelCommand(meter, "spell", "90 0.4"));
+    }
+    // Until the period of the last spell has been printed.
+    m.waitFor([] { return false; }, 6000);
+    m.p.terminate();
+    QVERIFY(m.p.waitForFinished(10000));
+    m.read();
+    QCOMPARE(m.p.exitCode(), 0);
+
+    // Each spell from its alarm to its end, as reported.
+    std::vector<std::pair<qint64, qint64>> spells;
+    for (const QByteArray &line : m.err.split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        const auto t = MonitorText::parseStamp(std::string_view(f[0].constData(), size_t(f[0].size())));
+        if (f.value(1) == "alarm") {
+            QCOMPARE(f.value(2), QByteArray("80.0"));
+            spells.push_back({t->utcMs, -1});
+        } else if (f.value(1) == "alarm-end") {
+            QVERIFY2(!spells.empty() && spells.back().second < 0, line.constData());
+            spells.back().second = t->utcMs;
+            QVERIFY2(line.contains(" max 90.0 dB for "), line.constData());
+            const double seconds = f.value(6).toDouble();
+            QVERIFY2(seconds >= 0.3 && seconds <= 0.6, line.constData());
+        }
+    }
+    QCOMPARE(int(spells.size()), kSpells);
+    // The printed period rows: Lmax 90.0 where a spell's frames were counted, 60.0 elsewhere. A
+    // spell's frames count in the journal line at or after them (within the interval and its
+    // tolerance), which may lie in the next period.
+    std::vector<int> shown(spells.size(), 0);
+    for (const QByteArray &row : m.out.split('\n')) {
+        const QList<QByteArray> f = row.split(',');
+        if (f.size() < 12 || f[2] == "0")
+            continue;
+        const auto start = MonitorText::parseStamp(std::string_view((f[0].chopped(6) + ".000" + f[0].right(6)).constData()));
+        QVERIFY2(start, row.constData());
+        const qint64 from = start->utcMs, to = from + 5000;
+        bool reached = false;
+        for (size_t i = 0; i < spells.size(); ++i) {
+            if (spells[i].first < to && spells[i].second + 1500 >= from && f[5] == "90.0") {
+                reached = true;
+                ++shown[i];
+            }
+        }
+        QVERIFY2(f[5] == (reached ? "90.0" : "60.0"), row.constData());
+    }
+    for (size_t i = 0; i < spells.size(); ++i)
+        QVERIFY2(shown[i] >= 1, qPrintable(QString::number(i)));
+    meter.stop();
+}
+
 void TestE2EMonitorCli::folderFaultsHaveTheirOwnExitCodes()
 {
     QTemporaryDir tmp;
     QVERIFY(tmp.isValid());
+    // Options the run's check refuses: exit 1, before any port is touched or folder made.
+    for (const auto &[option, why] : {std::pair<QStringList, QByteArray>{{"--warn", "80", "--alarm", "70"}, "--warn must not be above --alarm"},
+                                      {{"--period", "7"}, "--period must be a whole divisor of 86400 seconds"}}) {
+        Monitor bad;
+        bad.start(QStringList{"--port", tmp.filePath("no-such-port"), "monitor", "--out", tmp.filePath("bad")} + option);
+        QVERIFY(bad.p.waitForFinished(10000));
+        bad.read();
+        QCOMPARE(bad.p.exitCode(), 1);
+        QVERIFY2(bad.err.contains(why), bad.err.constData());
+        QVERIFY(!QDir(tmp.filePath("bad")).exists());
+    }
     // A folder that cannot be made: refused before any port is touched (this one does not exist).
     QFile blocker(tmp.filePath("file"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));

@@ -36,7 +36,10 @@ QByteArray periodRow(const QByteArray &json)
     int i = 0;
     for (const QByteArray &name : MonitorFiles::PeriodsHeader.split(',')) {
         const QJsonValue v = o.value(QString::fromLatin1(name));
-        fields << (i < 2 ? v.toString().toUtf8() : i == 2 ? QByteArray::number(v.toInt()) : v.isNull() ? QByteArray() : QByteArray::number(v.toDouble(), 'f', 1));
+        fields << (v.isString() ? v.toString().toUtf8()
+                   : i == 2     ? QByteArray::number(v.toInt())
+                   : v.isNull() ? QByteArray()
+                                : QByteArray::number(v.toDouble(), 'f', 1));
         ++i;
     }
     return fields.join(',');

@@ -77,8 +77,10 @@ void TestE2EReplugCli::liveCarriesOnAcrossAReplug()
     }
     QVERIFY(before >= 3);
     QVERIFY(after >= 1);
+    // One sample per slot of 0.5 s: each after the one before, and any two samples apart by more
+    // than a slot once another lies between them.
     for (int i = 1; i < times.size(); ++i)
-        QVERIFY(times[i] - times[i - 1] >= 0.5 - 0.0005);
+        QVERIFY(times[i] > times[i - 1] && (i < 2 || times[i] - times[i - 2] > 0.5));
     meter.stop();
     QVERIFY(!QFileInfo(link).isSymLink());
 }

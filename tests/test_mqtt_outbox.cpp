@@ -1,6 +1,7 @@
 // The MQTT outbox of a monitoring folder: what is still to be sent after some rows were
 // acknowledged, a period row that a restart replaced, the order across periods and events, files
 // of the program's names that it did not write; and the JSON of the rows.
+#include "monitor/StatisticsStream.h"
 #include "mqtt/MqttOutbox.h"
 #include "mqtt/MqttPayload.h"
 #include "support/TextFiles.h"
@@ -66,7 +67,7 @@ void TestMqttOutbox::payloadsKeepTheFiguresAsWritten()
 {
     const QJsonObject p = QJsonDocument::fromJson(MqttPayload::period(
         "2026-12-11T14:00:00+01:00,2026-12-11T14:15:00+01:00,0,0.0,,,,,,,,")).object();
-    QCOMPARE(p.size(), 12);
+    QCOMPARE(p.size(), MonitorFiles::PeriodsHeader.count(',') + 1);
     QCOMPARE(p.value("start").toString(), QString("2026-12-11T14:00:00+01:00"));
     QCOMPARE(p.value("samples").toInt(-1), 0);
     QVERIFY(p.value("coverage").isDouble());

@@ -4,11 +4,15 @@
 #include "app/SystemFormats.h"
 #include "graph/ChartStatistics.h"
 #include "graph/SamplingRateChoice.h"
+#include "link/Clock.h"
+#include "monitor/LiveSampler.h"
 #include "realtime/RealTimeRecorder.h"
 #include "realtime/RealTimeSetup.h"
 
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <array>
 #include <vector>
 
 namespace {
@@ -74,7 +78,6 @@ struct Rig {
         recorder.setTarget(&window);
         recorder.runningChanged = [this](bool on) { runningCalls << on; };
         recorder.now = [this] { return clockNow; };
-        recorder.windowOpened(T0);
     }
     // Frames every `step` seconds from `from` for `count` frames, levels from `level`.
     void frames(double from, double step, int count, const std::function<float(int)> &level)
@@ -97,6 +100,7 @@ private slots:
     void stopKeepsExactlyTheSamples();
     void stopWithoutSamples();
     void typedRateSelectsNearestEntryButSamplesAtItsOwnRate();
+    void recordingAndMonitorKeepOneGrid();
     void extremesKeepTheEarlierTie();
     void fastestRateRedrawsEveryOtherSample();
     void nothingSampledWithoutRunningOrWindow();
@@ -140,7 +144,7 @@ void TestRealTime::recordingEndsByItselfAtTheCount()
     QCOMPARE(r.runningCalls, (QList<bool>{true, false}));
     QCOMPARE(r.window.dataNo, 100);
     QVERIFY(r.state.RealTimeUnsaved);
-    // Samples never lie closer than the rate.
+    // One sample per second: the frames fall on the grid.
     for (int k = 1; k < 100; ++k)
         QVERIFY2((r.window.x[k] - r.window.x[k - 1]) * Day >= 1.0 - 1e-6, qPrintable(QString::number(k)));
     QCOMPARE(r.window.slider.max, 99);
@@ -189,11 +193,59 @@ void TestRealTime::typedRateSelectsNearestEntryButSamplesAtItsOwnRate()
     Rig r;
     r.recorder.begin(s.count, s.rate, at(0));
     r.frames(0.1, 0.1, 100, [](int) { return 60.0f; });
-    QVERIFY(r.recorder.sampleCount() >= 20); // not every 0.5 s
-    for (int k = 1; k < r.recorder.sampleCount(); ++k) {
-        const double gap = (r.window.x[k] - r.window.x[k - 1]) * Day;
-        QVERIFY2(gap >= 0.3 - 1e-6 && gap < 0.45, qPrintable(QString::number(gap)));
+    // Not every 0.5 s: sample k is the first frame at or after 0.3·k s (within the 0.1 s between
+    // frames), to 10.0 s.
+    QCOMPARE(r.recorder.sampleCount(), 34);
+    for (int k = 0; k < r.recorder.sampleCount(); ++k) {
+        const double late = (r.window.x[k] - at(0.3 * k)) * Day;
+        QVERIFY2(late >= -1e-6 && late < 0.1 + 1e-6, qPrintable(QString::number(late)));
     }
+}
+
+void TestRealTime::recordingAndMonitorKeepOneGrid()
+{
+    // Frames ten a second, each 0 to 45 ms late as a serial link delivers them. 150 values at
+    // 0.2 s take 30 s: sample k is the first frame at or after 0.2·k s, so the last comes within
+    // a frame of 29.8 s (waiting 0.2 s after each sample would take 150 waits plus the lateness).
+    std::vector<qint64> arrivals;
+    for (int k = 0; k < 400; ++k)
+        arrivals.push_back(100 * k + (k * 37) % 46);
+    Rig r;
+    r.recorder.begin(150, 0.2f, at(0));
+    for (const qint64 ms : arrivals) {
+        if (!r.state.RealTimeRunning)
+            break;
+        r.clockNow = at(double(ms) / 1000);
+        r.recorder.sample(60, r.clockNow);
+    }
+    QCOMPARE(r.recorder.sampleCount(), 150);
+    std::vector<qint64> recorded;
+    for (int k = 0; k < 150; ++k) {
+        recorded.push_back(std::llround((r.window.x[size_t(k)] - at(0)) * Day * 1000));
+        const auto first = std::lower_bound(arrivals.begin(), arrivals.end(), 200 * k);
+        QCOMPARE(recorded.back(), *first);
+    }
+    QVERIFY2(recorded.back() >= 29800 && recorded.back() < 29900, qPrintable(QString::number(recorded.back())));
+
+    // The monitor's sampler takes the same frames on its monotonic clock.
+    QTemporaryDir dir;
+    VirtualClock clock;
+    MonitorCore core({dir.path(), 200, 900, {}, {}, 0}, clock);
+    const Stamp t0 = *MonitorText::parseStamp("2026-12-09T12:00:00.000+01:00");
+    QVERIFY(!core.start(t0));
+    std::vector<qint64> monitored;
+    core.sampleTaken = [&](const Sample &s) { monitored.push_back(s.time.utcMs - t0.utcMs); };
+    LiveSampler sampler(core, 200, 0);
+    for (const qint64 ms : arrivals) {
+        if (ms > recorded.back())
+            break;
+        LiveReading reading;
+        reading.time = {t0.utcMs + ms, t0.offsetS};
+        reading.steadyMs = ms;
+        reading.tenths = 600;
+        QVERIFY(!sampler.reading(reading));
+    }
+    QCOMPARE(monitored, recorded);
 }
 
 void TestRealTime::extremesKeepTheEarlierTie()
@@ -232,13 +284,15 @@ void TestRealTime::nothingSampledWithoutRunningOrWindow()
     r.recorder.setTarget(nullptr);
     r.recorder.sample(50, at(10));
     QCOMPARE(r.recorder.sampleCount(), 0);
-    // Frames closer than the rate to the last sample (the window's opening time) are skipped.
+    // The grid starts with the recording: the first frame is a sample, then one per slot; a
+    // slot without a frame is left out, not made up afterwards.
     Rig q;
     q.recorder.begin(10, 1.0f, at(0));
-    q.recorder.sample(50, at(0.5));
-    QCOMPARE(q.recorder.sampleCount(), 0);
-    q.recorder.sample(50, at(1.1));
-    QCOMPARE(q.recorder.sampleCount(), 1);
+    for (double t : {0.5, 0.9, 1.05, 1.95, 2.0, 5.5, 5.7, 6.0})
+        q.recorder.sample(50, at(t));
+    QCOMPARE(q.recorder.sampleCount(), 5);
+    for (int k = 0; k < 5; ++k)
+        QCOMPARE(q.window.x[k], at(std::array{0.5, 1.05, 2.0, 5.5, 6.0}[k]));
 }
 
 void TestRealTime::closingTheWindowEndsTheRecording()

@@ -314,7 +314,6 @@ TfrmGraph *TfrmMain::OpenRealTimeGraph()
     graph->selectRate(r);
     m_realTimeGraph = graph;
     m_recorder.setTarget(graph);
-    m_recorder.windowOpened(t);
     frame->show();
     return graph;
 }

@@ -141,5 +141,5 @@ void MainWindowMonitoring::offerRecovery()
     TfrmGraph *graph = m_main.realTimeGraph() ? m_main.realTimeGraph() : m_main.OpenRealTimeGraph();
     graph->selectRate(lost->rate);
     // The journal keeps the samples until the recording is saved or thrown away.
-    m_main.recorder().restore(lost->x, lost->y, lost->rate, toTDateTime(QDateTime::currentDateTime()));
+    m_main.recorder().restore(lost->x, lost->y, lost->rate);
 }

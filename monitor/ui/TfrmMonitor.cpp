@@ -116,7 +116,7 @@ TfrmMonitor::TfrmMonitor(LiveFeed *feed, MonitorTime &time, QWidget *parent)
     applyWindowTexts(this, kClass);
     notify = [](const QString &summary, const QString &body) { DesktopNotifier::notify(summary, body); };
     showError = [this](const QString &t) { showMessage(this, QMessageBox::Warning, QStringLiteral("Error"), t); };
-    connect(&m_timer, &QTimer::timeout, this, &TfrmMonitor::tick);
+    connect(&m_timer, &QTimer::timeout, this, &TfrmMonitor::refresh);
     btnStart->setEnabled(feed != nullptr);
     btnStop->setEnabled(false);
     lblState->setText(text("StateIdle"));
@@ -238,51 +238,34 @@ bool TfrmMonitor::start(const MonitorSettings &settings)
 {
     if (running() || !m_feed)
         return false;
+    if (const MonitorConfigProblem p = validate(settings.config); p != MonitorConfigProblem::None) {
+        showError(TfrmMonitorStart::problemText(p));
+        return false;
+    }
     QString mqttProblem;
     const MqttSettings mqtt = settings.mqtt(mqttProblem);
     if (!mqttProblem.isEmpty()) {
         showError(mqttProblem);
         return false;
     }
-    m_settings = settings;
     const MonitorConfig &c = settings.config;
-    auto core = std::make_unique<MonitorCore>(c, m_time.clock());
-    if (const MonitorError e = core->start(m_time.now())) {
+    auto run = std::make_unique<MonitorRun>(c, m_time);
+    if (const MonitorError e = run->start(m_feed)) {
         showError(e.message());
         return false;
     }
+    m_settings = settings;
+    m_run = std::move(run);
     m_following = false;
     m_warning = m_alarm = m_lost = false;
     m_view = std::make_unique<FolderView>(c.dir, c.periodS, c.intervalMs);
     m_view->setFollowing(false);
     m_view->showDay();
-    m_core = std::move(core);
-    m_core->sampleTaken = [this](const Sample &s) {
-        m_view->addSample(s);
-        if (s.time.localDay() == m_view->shownDay())
-            chart->setEnvelope(m_view->envelope());
-        showLevel();
-    };
-    auto filesChanged = [this] {
-        m_view->forgetSeen();
-        showChanges(m_view->refresh(false));
-    };
-    m_core->periodFinished = [filesChanged](const FinishedPeriod &) { filesChanged(); };
-    m_core->dayFinished = [filesChanged](const FinishedDay &) { filesChanged(); };
-    m_core->eventOccurred = [this, filesChanged](const MonitorEvent &e) {
-        applyEvent(e.name, e.detail, true);
-        filesChanged();
-    };
-    m_sampler = std::make_unique<LiveSampler>(*m_core, c.intervalMs, m_time.steadyMs());
-    // A download or a set-up command holds the port for a while: the run notes why the samples
-    // stop and when they come back, instead of calling it a lost meter.
-    connectSampler(
-        *m_feed, *m_sampler, [this] { return m_time.now(); }, [this] { return m_time.steadyMs(); },
-        [this](const MonitorError &e) { fail(e); });
-    // After the window's hooks, so the publisher passes everything on to them first.
+    subscribe();
+    // After the window, so the publisher passes everything on after it.
     if (mqtt.enabled())
         attachMqtt(mqtt);
-    // The start event was written before the callbacks were set.
+    // The start event went out before the window subscribed: the view reads it from the files.
     m_eventsDay = -1;
     showChanges(FolderView::Samples | FolderView::Periods | FolderView::Events | FolderView::Days);
     btnStart->setEnabled(false);
@@ -292,17 +275,37 @@ bool TfrmMonitor::start(const MonitorSettings &settings)
     return true;
 }
 
+void TfrmMonitor::subscribe()
+{
+    MonitorRun *run = m_run.get();
+    connect(run, &MonitorRun::sampleTaken, this, [this](const Sample &s) {
+        m_view->addSample(s);
+        if (s.time.localDay() == m_view->shownDay())
+            chart->setEnvelope(m_view->envelope());
+        showLevel();
+    });
+    auto filesChanged = [this] {
+        m_view->forgetSeen();
+        showChanges(m_view->refresh(false));
+    };
+    connect(run, &MonitorRun::periodFinished, this, filesChanged);
+    connect(run, &MonitorRun::dayFinished, this, filesChanged);
+    connect(run, &MonitorRun::eventOccurred, this, [this, filesChanged](const MonitorEvent &e) {
+        applyEvent(e.name, e.detail, true);
+        filesChanged();
+    });
+    connect(run, &MonitorRun::failed, this, &TfrmMonitor::fail);
+}
+
 void TfrmMonitor::stop()
 {
-    if (!m_core)
+    if (!m_run)
         return;
     m_timer.stop();
-    if (m_feed)
-        disconnectSampler(*m_feed);
-    const MonitorError e = m_core->stop(m_time.now());
+    const bool shown = bool(m_run->error()); // a failure is told as it happens
+    const MonitorError e = m_run->stop();
     detachMqtt();
-    m_sampler.reset();
-    m_core.reset();
+    m_run.reset();
     m_warning = m_alarm = false;
     if (m_view) {
         m_view->forgetSeen();
@@ -312,7 +315,7 @@ void TfrmMonitor::stop()
     btnStop->setEnabled(false);
     lblState->setText(text("StateIdle"));
     showAlarm();
-    if (e)
+    if (e && !shown)
         showError(text("WriteFailed").arg(e.message()));
 }
 
@@ -324,7 +327,7 @@ void TfrmMonitor::attachMqtt(const MqttSettings &mqtt)
     lblMqtt->clear();
     lblMqtt->setToolTip({});
     lblMqtt->setVisible(true);
-    m_mqtt = std::make_unique<MonitorMqtt>(mqtt, m_settings.config.dir, *m_core,
+    m_mqtt = std::make_unique<MonitorMqtt>(mqtt, m_settings.config.dir, *m_run,
                                            [reports = m_mqttReports](const QString &text) { reports->report(text); });
 }
 
@@ -377,10 +380,13 @@ void TfrmMonitor::openFolder(const QString &dir)
 
 void TfrmMonitor::tick()
 {
-    if (m_sampler) {
-        if (const MonitorError e = m_sampler->tick(m_time.now(), m_time.steadyMs()))
-            fail(e);
-    }
+    if (m_run)
+        m_run->tick();
+    refresh();
+}
+
+void TfrmMonitor::refresh()
+{
     if (!m_view)
         return;
     m_view->tick(m_time.now());
@@ -530,7 +536,7 @@ void TfrmMonitor::showLevel()
         lblLevelTime->setText(clockText(t));
     }
     const QList<QByteArray> f = m_view ? m_view->openPeriodRow().split(',') : QList<QByteArray>();
-    const bool open = f.size() == 12;
+    const bool open = f.size() >= 12;
     lblLeq->setText(open ? localNumber(f[4]) + QStringLiteral(" dB") : QStringLiteral("--"));
     lblLmax->setText(open ? localNumber(f[5]) + QStringLiteral(" dB") : QStringLiteral("--"));
     lblL90->setText(open ? localNumber(f[10]) + QStringLiteral(" dB") : QStringLiteral("--"));

@@ -6,7 +6,7 @@
 // window's alarm state on and sends a desktop notification. A run with an MQTT broker publishes
 // as `k352-cli monitor --mqtt` does, and shows what the publisher reports.
 #include "monitor/FolderView.h"
-#include "monitor/LiveSampler.h"
+#include "monitor/MonitorRun.h"
 #include "monitor/MonitorTime.h"
 #include "monitor/ui/TfrmMonitorStart.h"
 
@@ -31,14 +31,16 @@ public:
     ~TfrmMonitor() override;
 
     // Start: the dialog, then the run. start() runs with the settings as given; false (and a
-    // message) when the folder cannot be written.
+    // message) when they are refused or the folder cannot be written.
     void btnStartClick();
     bool start(const MonitorSettings &settings);
     void stop();
-    bool running() const { return m_core != nullptr; }
+    bool running() const { return m_run != nullptr; }
+    // The run going in this window (none while idle); others may subscribe to its signals.
+    MonitorRun *run() const { return m_run.get(); }
     // Shows the folder and follows what another process appends to it.
     void openFolder(const QString &dir);
-    // The timer's work: time passes for the sampler, a followed folder is read again.
+    // Time passes for the run (which has a timer of its own as well) and the view.
     void tick();
     void showPreviousDay();
     void showNextDay();
@@ -82,6 +84,8 @@ protected:
 
 private:
     void build();
+    void subscribe();
+    void refresh();
     void fail(const MonitorError &e);
     void applyEvent(const QByteArray &name, const QByteArray &detail, bool announce);
     void eventsFromRows(qsizetype from, bool announce);
@@ -100,8 +104,7 @@ private:
     MonitorTime &m_time;
     MonitorSettings m_settings;
     std::unique_ptr<FolderView> m_view;
-    std::unique_ptr<MonitorCore> m_core;
-    std::unique_ptr<LiveSampler> m_sampler;
+    std::unique_ptr<MonitorRun> m_run;
     std::unique_ptr<MonitorMqtt> m_mqtt;
     // Where the publishing thread's reports go while this window takes them.
     struct MqttReports;

@@ -150,15 +150,26 @@ MqttSettings MonitorSettings::mqtt(QString &problem) const
     return problem.isEmpty() ? m : MqttSettings{};
 }
 
+QString TfrmMonitorStart::problemText(MonitorConfigProblem p)
+{
+    switch (p) {
+    case MonitorConfigProblem::None: break;
+    case MonitorConfigProblem::NoFolder: return windowText(kClass, "NoFolder");
+    case MonitorConfigProblem::Period: return windowText(kClass, "BadPeriod");
+    case MonitorConfigProblem::Interval: return windowText(kClass, "IntervalAbovePeriod");
+    case MonitorConfigProblem::WarnLevel:
+    case MonitorConfigProblem::AlarmLevel: return windowText(kClass, "LevelRange");
+    case MonitorConfigProblem::WarnAboveAlarm: return windowText(kClass, "WarnAboveAlarm");
+    case MonitorConfigProblem::Hold: return windowText(kClass, "HoldRange");
+    }
+    return {};
+}
+
 QString TfrmMonitorStart::problem() const
 {
     const MonitorSettings s = settings();
-    if (s.config.dir.isEmpty())
-        return windowText(kClass, "NoFolder");
-    if (s.config.intervalMs > qint64(s.config.periodS) * 1000)
-        return windowText(kClass, "IntervalAbovePeriod");
-    if (s.config.warnTenths && s.config.alarmTenths && *s.config.warnTenths > *s.config.alarmTenths)
-        return windowText(kClass, "WarnAboveAlarm");
+    if (const MonitorConfigProblem p = validate(s.config); p != MonitorConfigProblem::None)
+        return problemText(p);
     QString why;
     s.mqtt(why);
     return why;

@@ -1,7 +1,7 @@
 #pragma once
 // The start dialog of a long-term monitoring run: the folder, the sampling interval, the period,
 // the warning and alarm levels with their hold time, and an MQTT broker (optional).
-#include "monitor/MonitorCore.h"
+#include "monitor/MonitorRun.h"
 #include "mqtt/MqttSettings.h"
 
 #include <QDialog>
@@ -31,8 +31,11 @@ public:
 
     void setSettings(const MonitorSettings &s);
     MonitorSettings settings() const;
-    // Why the settings cannot start a run (in the active language); empty when they can.
+    // Why the settings cannot start a run (in the active language); empty when they can. The
+    // run's own check (validate) decides, then the broker field.
     QString problem() const;
+    // A configuration's problem in the active language.
+    static QString problemText(MonitorConfigProblem p);
     // Start: checks the settings, names what is wrong, or accepts.
     void btnStartClick();
 
