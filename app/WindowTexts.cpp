@@ -140,6 +140,41 @@ constexpr WindowTextEntry kFrmMonitor[] = {
     {S::OtherStrings, "MqttState", "MQTT %1: %2", "MQTT %1: %2"},
 };
 
+// The web page of a monitoring folder (k352-cli serve, monitor --http), in the browser's language.
+constexpr WindowTextEntry kWebPage[] = {
+    {S::OtherStrings, "Title", "Noise monitor", "Lärmmessung"},
+    {S::OtherStrings, "Recording", "Meter connected, monitoring", "Messgerät verbunden, Messung läuft"},
+    {S::OtherStrings, "Lost", "No readings from the meter since %1", "Keine Messwerte vom Messgerät seit %1"},
+    {S::OtherStrings, "Paused", "Paused since %1: %2", "Angehalten seit %1: %2"},
+    {S::OtherStrings, "Stopped", "Monitoring ended at %1", "Messung beendet um %1"},
+    {S::OtherStrings, "Stale", "No new samples since %1", "Keine neuen Messwerte seit %1"},
+    {S::OtherStrings, "NoMonitor", "No monitoring in this folder yet", "Noch keine Messung in diesem Ordner"},
+    {S::OtherStrings, "Warning", "WARNING since %1", "WARNUNG seit %1"},
+    {S::OtherStrings, "Alarm", "ALARM since %1", "ALARM seit %1"},
+    {S::OtherStrings, "Age", "Last sample %1 (%2 ago)", "Letzter Messwert %1 (vor %2)"},
+    {S::OtherStrings, "Offline", "No connection to the monitor; trying again", "Keine Verbindung zum Messrechner; neuer Versuch läuft"},
+    {S::OtherStrings, "Chart", "Level of the day", "Pegelverlauf des Tages"},
+    {S::OtherStrings, "Legend",
+     "Grey: lowest to highest sample per %1 s. Blue: Leq of each period. Orange and red: warning and alarm level.",
+     "Grau: niedrigster bis höchster Messwert je %1 s. Blau: Leq jeder Periode. Orange und Rot: Warn- und Alarmschwelle."},
+    {S::OtherStrings, "Latest", "latest", "neuester"},
+    {S::OtherStrings, "NoPeriods", "No finished period on this day.", "Keine abgeschlossene Periode an diesem Tag."},
+    {S::OtherStrings, "NoEvents", "No events on this day.", "Keine Ereignisse an diesem Tag."},
+    {S::OtherStrings, "NoDays", "No finished day yet.", "Noch kein abgeschlossener Tag."},
+    {S::OtherStrings, "Notes", "Diary notes", "Tagebuch"},
+    {S::OtherStrings, "NoNotes", "No notes on this day.", "Keine Notizen an diesem Tag."},
+    {S::OtherStrings, "Files", "Files", "Dateien"},
+    {S::OtherStrings, "Definitions",
+     "Levels in dB with the meter's frequency weighting (A or C) and time weighting (FAST or SLOW). Leq: "
+     "10·log10 of the mean of 10^(L/10) over the samples. Ln: the level exceeded by n % of the samples. "
+     "Coverage: the share of the period for which samples came. Lden from Lday (07-19 h), Levening (19-23 h, "
+     "+5 dB) and Lnight (23-07 h, +10 dB); empty while one of them is missing.",
+     "Pegel in dB mit der Frequenzbewertung (A oder C) und Zeitbewertung (FAST oder SLOW) des Messgeräts. "
+     "Leq: 10·log10 des Mittels von 10^(L/10) über die Messwerte. Ln: der Pegel, der von n % der Messwerte "
+     "überschritten wird. Abdeckung: der Anteil der Periode, für den Messwerte kamen. Lden aus Lday (07-19 Uhr), "
+     "Levening (19-23 Uhr, +5 dB) und Lnight (23-07 Uhr, +10 dB); leer, solange einer davon fehlt."},
+};
+
 // The start dialog of a monitoring run.
 constexpr WindowTextEntry kFrmMonitorStart[] = {
     {S::Captions, "TfrmMonitorStart", "Long-term Monitoring", "Langzeitmessung"},
@@ -425,6 +460,7 @@ constexpr WindowTable kTables[] = {
     {"TfrmMonitorStart", kFrmMonitorStart},
     {"AssessmentTab", kAssessmentTab},
     {"TfrmMarkSpan", kFrmMarkSpan},
+    {"WebPage", kWebPage},
     {"Messages", kMessages},
 };
 

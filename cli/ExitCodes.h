@@ -14,6 +14,7 @@ constexpr int FileError = 4;
 constexpr int ExchangeFailed = 5; // an exchange with the meter failed
 constexpr int MonitorWriteFailed = 6; // monitoring files could not be written any more mid-run
 constexpr int BrokerFailed = 7; // publish: the broker could not be reached or did not acknowledge everything
+constexpr int ListenFailed = 8; // --http: the address cannot be listened on (in use, not this computer's)
 constexpr int LoadResultBase = 10;
 constexpr int DamagedSet = LoadResultBase + int(LoadResult::DamagedSet);       // 11
 constexpr int TooManySets = LoadResultBase + int(LoadResult::TooManySets);     // 12

@@ -3,10 +3,12 @@
 #include "app/Catalogue.h"
 #include "cli/CliLink.h"
 #include "cli/ExitCodes.h"
+#include "cli/ServeCommand.h"
 #include "monitor/EventCommand.h"
 #include "monitor/MonitorRun.h"
 #include "monitor/SessionFeed.h"
 #include "mqtt/MonitorMqtt.h"
+#include "web/WebService.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,7 +22,7 @@
 const char *const kMonitorHelp =
     "  monitor --out DIR [--interval S] [--period S] [--warn DB] [--alarm DB] [--hold S]\n"
     "          [--on-event CMD] [--duration S] [--mqtt HOST[:PORT] [--mqtt-topic PREFIX]\n"
-    "          [--mqtt-id NODE] [--mqtt-tls CAFILE]]\n"
+    "          [--mqtt-id NODE] [--mqtt-tls CAFILE]] [--http [ADDR:]PORT [--http-token FILE]]\n"
     "                                     monitor the live level into DIR until Ctrl-C, SIGTERM\n"
     "                                     or --duration S: the journal of samples, period rows,\n"
     "                                     days.csv and events; interval default 1 s (0.1 at\n"
@@ -35,7 +37,8 @@ const char *const kMonitorHelp =
     "                                     PREFIX default k352/NODE, NODE default the host name;\n"
     "                                     login from K352_MQTT_USER and K352_MQTT_PASSWORD);\n"
     "                                     periods and events the broker has not acknowledged\n"
-    "                                     stay in DIR and go out first on reconnection\n";
+    "                                     stay in DIR and go out first on reconnection; --http\n"
+    "                                     serves DIR while it runs, as serve does (below)\n";
 
 namespace {
 
@@ -44,6 +47,7 @@ struct MonitorOptions {
     QString onEvent;
     std::optional<qint64> durationMs;
     MqttSettings mqtt;
+    WebSettings web;
 };
 
 int fail(int code, const QString &text)
@@ -92,6 +96,9 @@ QString parseOptions(const QStringList &args, MonitorOptions &o)
             o.config.dir = v;
         } else if (MqttSettings::isOption(a)) {
             if (const QString why = o.mqtt.apply(a, v); !why.isEmpty())
+                return why;
+        } else if (WebSettings::isOption(a)) {
+            if (const QString why = o.web.apply(a, v); !why.isEmpty())
                 return why;
         } else if (a == QLatin1String("--on-event")) {
             o.onEvent = v;
@@ -199,6 +206,13 @@ int commandMonitor(const QString &port, const QStringList &args, const std::func
         return fail(CliExit::Usage, why);
     if (const QString why = folderProblem(o.config.dir); !why.isEmpty())
         return fail(CliExit::FileError, why);
+    // Listening before the meter is looked for, so that a port in use ends the command at once.
+    std::unique_ptr<WebService> web;
+    o.web.node = o.mqtt.effectiveNode();
+    o.web.warnTenths = o.config.warnTenths;
+    o.web.alarmTenths = o.config.alarmTenths;
+    if (const int code = startServing(o.web, QDir(o.config.dir).absolutePath(), web))
+        return code;
 
     CliLink cli;
     if (!cli.connectMeter(port)) {

@@ -163,6 +163,7 @@ void FolderView::track(const Sample &s)
         restartOpenPeriod();
     m_open->add(s);
     m_last = s;
+    ++m_samplesRead;
 }
 
 void FolderView::showDay(std::optional<qint64> day)

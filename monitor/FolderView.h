@@ -97,6 +97,8 @@ public:
     void tick(const Stamp &now);
 
     std::optional<Sample> lastSample() const { return m_last; }
+    // Samples of the latest day's journal read so far (the first load included), over all days.
+    qint64 samplesRead() const { return m_samplesRead; }
     // The row the open period would have now (periods file columns); empty when none is open.
     QByteArray openPeriodRow() const;
 
@@ -120,5 +122,6 @@ private:
     CsvRows m_periods, m_events, m_dayRows;
     Stamped m_periodsSeen, m_eventsSeen, m_daysSeen;
     std::optional<Sample> m_last;
+    qint64 m_samplesRead = 0;
     std::unique_ptr<StatisticsStream> m_open;
 };

@@ -22,7 +22,4 @@ struct Discovery {
 };
 // The level and Leq sensors of one node, grouped as one device, available while status is online.
 QList<Discovery> homeAssistant(const QByteArray &node, const QByteArray &prefix);
-
-// The text as a JSON string, quotes included.
-QByteArray jsonString(const QByteArray &utf8);
 } // namespace MqttPayload

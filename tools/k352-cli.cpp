@@ -10,6 +10,7 @@
 #include "cli/LiveCommand.h"
 #include "cli/MonitorCommand.h"
 #include "cli/PublishCommand.h"
+#include "cli/ServeCommand.h"
 #include "data/GraphTextFile.h"
 #include "cli/ServiceCli.h"
 #include "cli/SummarizeCommand.h"
@@ -70,6 +71,7 @@ const char *const kHelpNotes =
     "  5  an exchange with the meter failed\n"
     "  6  monitor: a monitoring file could not be written mid-run (lines before it are intact)\n"
     "  7  publish: the MQTT broker could not be reached or did not acknowledge everything\n"
+    "  8  --http: the address cannot be listened on\n"
     "  11 a damaged data set was found\n"
     "  12 memory error: more than 4000 data sets\n"
     "  13 the transfer ended with fewer bytes than requested\n"
@@ -104,7 +106,8 @@ bool parseDouble(const QString &text, double &value)
 
 void printHelp(FILE *out)
 {
-    std::fprintf(out, "%s%s%s%s%s%s", kHelpCommands, kMonitorHelp, kPublishHelp, kAssessHelp, kHelpNotes, kServiceHelp);
+    std::fprintf(out, "%s%s%s%s%s%s%s", kHelpCommands, kMonitorHelp, kPublishHelp, kServeHelp, kAssessHelp, kHelpNotes,
+                 kServiceHelp);
 }
 
 int usage(const char *why)
@@ -240,6 +243,8 @@ int main(int argc, char **argv)
         return commandNote(args);
     if (command == "notes")
         return commandNotes(args);
+    if (command == "serve")
+        return commandServe(args, [] { return g_stop != 0; });
     if (isServiceCommand(command))
         return runServiceCommand(command, port, args);
     return usage("unknown command");
