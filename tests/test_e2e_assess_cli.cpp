@@ -4,6 +4,7 @@
 #include "assess/AssessmentCsv.h"
 #include "support/AssessFolder.h"
 #include "support/CliProcess.h"
+#include "web/FolderJson.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -84,6 +85,8 @@ private slots:
         }
         r = cli({"notes", dir});
         QCOMPARE(r.code, 0);
+        // The folder's web page shows the day's adjustments among its notes.
+        QVERIFY(FolderJson::notes(dir, MonitorText::dayOfDate(QDate(2026, 12, 1))).contains("our own mower, left out"));
         QCOMPARE(r.out, "n,from,to,kind,value,text\n1," + kept.split('\n').value(1) + '\n');
 
         // The same twice, and the same as the core computes; the excluded ten minutes are gone.
