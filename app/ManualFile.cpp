@@ -31,9 +31,9 @@ QStringList manualCandidates(QLocale::Language language, const QString &programF
     QStringList out;
     if (!programFolder.isEmpty()) {
         out << withSlash(programFolder) + tail;
-        // <prefix>/bin/k352 -> <prefix>/share/k352_4/
-        const QString share = QDir::cleanPath(withSlash(programFolder) + QStringLiteral("../share/k352_4"));
-        out << withSlash(share) + tail;
+        // <prefix>/bin/k352 -> the package's documentation, <prefix>/share/doc/k352/manual/
+        const QString doc = QDir::cleanPath(withSlash(programFolder) + QStringLiteral("../share/doc/k352/manual"));
+        out << withSlash(doc) + manualFileName(language);
     }
     if (!userDataFolder.isEmpty())
         out << withSlash(userDataFolder) + tail;

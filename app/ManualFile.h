@@ -1,7 +1,7 @@
 #pragma once
 // The instruction manual that Help opens: one PDF per language in the folder "Instruction Manual"
 // beside the program. A Linux installation may also keep it in the shared data folder
-// (<prefix>/share/k352_4/Instruction Manual) or the user may put it in the user data folder.
+// (<prefix>/share/doc/k352/manual, the package's documentation) or the user may put it in the user data folder.
 #include <QLocale>
 #include <QString>
 #include <QStringList>

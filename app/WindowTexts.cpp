@@ -433,6 +433,16 @@ constexpr WindowTextEntry kMessages[] = {
      "Das kavor 352-4 nimmt Messwerte auf, bitte stoppen Sie die Messung bevor Sie Daten löschen."},
     {S::OtherStrings, "EraseQuestion", "Do you really want to erase the data ?",
      "Möchten Sie sicher die Daten löschen ?"},
+    {S::OtherStrings, "PortForbidden",
+     "%1: access denied (%2). The user must be in the group \"dialout\": sudo usermod -aG dialout $USER, then log "
+     "in again.",
+     "%1: Zugriff verweigert (%2). Der Benutzer muss zur Gruppe \"dialout\" gehören: sudo usermod -aG dialout $USER, "
+     "dann neu anmelden."},
+    {S::OtherStrings, "PortBusy",
+     "%1: device busy (%2). Another program is using the port, or the ModemManager is probing an adapter that was "
+     "just plugged in. Once it is free, it can be chosen again.",
+     "%1: Gerät belegt (%2). Ein anderes Programm benutzt die Schnittstelle, oder der ModemManager prüft einen eben "
+     "eingesteckten Adapter. Ist sie wieder frei, kann sie in der Portliste erneut gewählt werden."},
 };
 
 struct WindowTable

@@ -180,7 +180,7 @@ Stamp folderTime(const QString &dir, const QDate &date, const QTime &time)
     const qint64 day = MonitorText::dayOfDate(date);
     const qint64 localMs = day * 86400000 + time.msecsSinceStartOfDay();
     std::optional<qint32> offset;
-    JournalReader reader(Journal::fileName(dir, day));
+    JournalReader reader(Journal::existingFile(dir, day));
     for (Sample s; reader.next(s);) {
         offset = s.time.offsetS;
         if (s.time.localMs() >= localMs)

@@ -104,9 +104,12 @@ int main(int argc, char **argv)
     settings.apply("--mqtt", "127.0.0.1:" + portText);
     settings.apply("--mqtt-topic", "bench");
     QStringList problems;
-    const QList<MqttMessage> backlog = MqttOutbox::pending(day, settings.topicPrefix(), problems);
+    const QList<MqttMessage> backlog = MqttOutbox::pending(day, settings, problems);
     QElapsedTimer t;
-    MqttPublisher publisher(settings, day, {"k352-bench", true, false}, [](const QString &text) {
+    MqttPublisher::Options options;
+    options.clientId = "k352-bench";
+    options.keepTrying = false;
+    MqttPublisher publisher(settings, day, options, [](const QString &text) {
         std::fprintf(stderr, "%s\n", qPrintable(text));
     });
     for (const MqttMessage &m : backlog)

@@ -2,6 +2,7 @@
 
 #include "assess/AssessmentCsv.h"
 #include "cli/CliArgs.h"
+#include "cli/CliMessages.h"
 #include "cli/ExitCodes.h"
 
 #include <QDateTime>
@@ -20,17 +21,11 @@ const char *const kAssessHelp =
     "  note DIR --from T --to T [--date DATE] [--exclude | --kt 3|6] --text TEXT\n"
     "                                     add an exclusion, a KT or a diary note to the folder's\n"
     "                                     adjustments.csv (T: ISO 8601 with offset, or local\n"
-    "                                     time, HH:MM of --date, in the folder's offsets)\n"
-    "  note DIR --remove N                remove adjustment N (as notes numbers them)\n"
+    "                                     time, HH:MM of --date, in the folder's offsets);\n"
+    "                                     note DIR --remove N removes adjustment N\n"
     "  notes DIR                          list the folder's adjustments, numbered from 1\n";
 
 namespace {
-
-int fail(const char *command, int code, const QString &text)
-{
-    std::fprintf(stderr, "k352-cli: %s: %s\n", command, qPrintable(text));
-    return code;
-}
 
 std::optional<qint64> parseDate(const QString &text)
 {
@@ -87,40 +82,40 @@ int commandAssess(const QStringList &args)
             hours = true;
         } else if (a == QLatin1String("--standard")) {
             if (!(v = valueOf(args, i)) || !(standard = Assessment::standardFromText(*v)))
-                return fail(me, CliExit::Usage, QStringLiteral("--standard is ta-laerm or lden"));
+                return cliFail(CliExit::Usage, me, QStringLiteral("--standard is ta-laerm or lden"));
         } else if (a == QLatin1String("--from") || a == QLatin1String("--to")) {
             std::optional<qint64> day;
             if (!(v = valueOf(args, i)) || !(day = parseDate(*v)))
-                return fail(me, CliExit::Usage, QStringLiteral("%1 needs a date YYYY-MM-DD").arg(a));
+                return cliFail(CliExit::Usage, me, QStringLiteral("%1 needs a date YYYY-MM-DD").arg(a));
             (a == QLatin1String("--from") ? o.from : o.to) = day;
         } else if (a == QLatin1String("--area")) {
             if (!(v = valueOf(args, i)) || !(area = TaLaerm::areaFromCode(*v)))
-                return fail(me, CliExit::Usage, QStringLiteral("--area is GI, GE, MU, MI (also MD, MK), WA, WR or KUR"));
+                return cliFail(CliExit::Usage, me, QStringLiteral("--area is GI, GE, MU, MI (also MD, MK), WA, WR or KUR"));
         } else if (a == QLatin1String("--state")) {
             if (!(v = valueOf(args, i)) || !(state = GermanHolidays::stateFromCode(*v)))
-                return fail(me, CliExit::Usage, QStringLiteral("--state is one of BW BY BE BB HB HH HE MV NI NW RP SL SN ST SH TH"));
+                return cliFail(CliExit::Usage, me, QStringLiteral("--state is one of BW BY BE BB HB HH HE MV NI NW RP SL SN ST SH TH"));
         } else if (a == QLatin1String("--holiday")) {
             std::optional<qint64> day;
             if (!(v = valueOf(args, i)) || !(day = parseDate(*v)))
-                return fail(me, CliExit::Usage, QStringLiteral("--holiday needs a date YYYY-MM-DD"));
+                return cliFail(CliExit::Usage, me, QStringLiteral("--holiday needs a date YYYY-MM-DD"));
             holidays.push_back(*day);
         } else if (a == QLatin1String("--bands")) {
             if (!(v = valueOf(args, i)) || !(o.bands = Lden::parseBands(*v)))
-                return fail(me, CliExit::Usage, QStringLiteral("--bands needs three hours D,E,N with D < E < N <= 23, e.g. 7,19,23"));
+                return cliFail(CliExit::Usage, me, QStringLiteral("--bands needs three hours D,E,N with D < E < N <= 23, e.g. 7,19,23"));
         } else if (a.startsWith(QLatin1String("--")) || !dir.isEmpty()) {
-            return fail(me, CliExit::Usage, QStringLiteral("unknown option or extra argument: %1").arg(a));
+            return cliFail(CliExit::Usage, me, QStringLiteral("unknown option or extra argument: %1").arg(a));
         } else {
             dir = a;
         }
     }
     if (dir.isEmpty())
-        return fail(me, CliExit::Usage, QStringLiteral("needs the folder: assess DIR [OPTIONS]"));
+        return cliFail(CliExit::Usage, me, QStringLiteral("needs the folder: assess DIR [OPTIONS]"));
     if (!QFileInfo(dir).isDir())
-        return fail(me, CliExit::FileError, QStringLiteral("%1: no such folder").arg(dir));
+        return cliFail(CliExit::FileError, me, QStringLiteral("%1: no such folder").arg(dir));
     // The folder's remembered choice, then the options over it.
     QString error;
     if (!AssessmentSettings::load(dir, o, error))
-        return fail(me, CliExit::FileError, error);
+        return cliFail(CliExit::FileError, me, error);
     const bool fromFolder = (!area && o.area) || (!state && o.state);
     if (standard)
         o.standard = *standard;
@@ -132,27 +127,28 @@ int commandAssess(const QStringList &args)
         o.extraHolidays = holidays;
     const bool ta = o.standard == Assessment::Standard::TaLaerm;
     if (o.from && o.to && *o.from > *o.to)
-        return fail(me, CliExit::Usage, QStringLiteral("--from is after --to"));
+        return cliFail(CliExit::Usage, me, QStringLiteral("--from is after --to"));
     if (ta && o.bands)
-        return fail(me, CliExit::Usage, QStringLiteral("--bands is for --standard lden"));
+        return cliFail(CliExit::Usage, me, QStringLiteral("--bands is for --standard lden"));
     if (!ta && (hours || area || state || !holidays.empty()))
-        return fail(me, CliExit::Usage, QStringLiteral("--hours, --area, --state and --holiday are for --standard ta-laerm"));
+        return cliFail(CliExit::Usage, me, QStringLiteral("--hours, --area, --state and --holiday are for --standard ta-laerm"));
     if (ta && !o.area)
-        return fail(me, CliExit::Usage, QStringLiteral("ta-laerm needs --area (the folder remembers none)"));
+        return cliFail(CliExit::Usage, me, QStringLiteral("ta-laerm needs --area (the folder remembers none)"));
     if (ta && TaLaerm::hasRestPeriods(*o.area) && !o.state)
-        return fail(me, CliExit::Usage,
+        return cliFail(CliExit::Usage, me,
                     QStringLiteral("--area %1 has rest periods on public holidays: give --state").arg(TaLaerm::areaCode(*o.area)));
     if (ta && fromFolder)
-        std::fprintf(stderr, "k352-cli: assess: area %s, state %s (as remembered in the folder where not given)\n",
-                     TaLaerm::areaCode(*o.area), o.state ? GermanHolidays::stateCode(*o.state) : "none");
+        cliMessage(me, QStringLiteral("area %1, state %2 (as remembered in the folder where not given)")
+                           .arg(QLatin1String(TaLaerm::areaCode(*o.area)),
+                                QLatin1String(o.state ? GermanHolidays::stateCode(*o.state) : "none")));
 
     const Assessment::Result r = Assessment::assessFolder(dir, o);
     if (!r.error.isEmpty())
-        return fail(me, CliExit::FileError, r.error);
+        return cliFail(CliExit::FileError, me, r.error);
     const QByteArray out = AssessmentCsv::text(r, hours);
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     for (const QString &note : r.notes)
-        std::fprintf(stderr, "k352-cli: assess: %s\n", qPrintable(note));
+        cliMessage(me, note);
     return CliExit::Success;
 }
 
@@ -173,55 +169,55 @@ int commandNote(const QStringList &args)
             ++kinds;
         } else if (a0 == QLatin1String("--kt")) {
             if (!(v = valueOf(args, i)) || (*v != QLatin1String("3") && *v != QLatin1String("6")))
-                return fail(me, CliExit::Usage, QStringLiteral("--kt is 3 or 6 (dB)"));
+                return cliFail(CliExit::Usage, me, QStringLiteral("--kt is 3 or 6 (dB)"));
             a.kind = Adjustment::Kind::Kt;
             a.ktDb = v->toInt();
             ++kinds;
         } else if (a0 == QLatin1String("--text")) {
             if (!(v = valueOf(args, i)))
-                return fail(me, CliExit::Usage, QStringLiteral("--text needs the text"));
+                return cliFail(CliExit::Usage, me, QStringLiteral("--text needs the text"));
             a.text = *v;
             haveText = true;
         } else if (a0 == QLatin1String("--from") || a0 == QLatin1String("--to")) {
             if (!(v = valueOf(args, i)))
-                return fail(me, CliExit::Usage, QStringLiteral("%1 needs a time").arg(a0));
+                return cliFail(CliExit::Usage, me, QStringLiteral("%1 needs a time").arg(a0));
             (a0 == QLatin1String("--from") ? fromText : toText) = *v;
         } else if (a0 == QLatin1String("--date")) {
             if (!(v = valueOf(args, i)) || !(date = QDate::fromString(*v, Qt::ISODate)).isValid())
-                return fail(me, CliExit::Usage, QStringLiteral("--date needs a date YYYY-MM-DD"));
+                return cliFail(CliExit::Usage, me, QStringLiteral("--date needs a date YYYY-MM-DD"));
         } else if (a0 == QLatin1String("--remove")) {
             int n = 0;
             if (!(v = valueOf(args, i)) || !parseCliInt(*v, n) || n < 1)
-                return fail(me, CliExit::Usage, QStringLiteral("--remove needs the number of the adjustment (from 1)"));
+                return cliFail(CliExit::Usage, me, QStringLiteral("--remove needs the number of the adjustment (from 1)"));
             remove = n - 1;
         } else if (a0.startsWith(QLatin1String("--")) || !dir.isEmpty()) {
-            return fail(me, CliExit::Usage, QStringLiteral("unknown option or extra argument: %1").arg(a0));
+            return cliFail(CliExit::Usage, me, QStringLiteral("unknown option or extra argument: %1").arg(a0));
         } else {
             dir = a0;
         }
     }
     if (dir.isEmpty())
-        return fail(me, CliExit::Usage, QStringLiteral("needs the folder: note DIR --from T --to T ... --text TEXT"));
+        return cliFail(CliExit::Usage, me, QStringLiteral("needs the folder: note DIR --from T --to T ... --text TEXT"));
     if (!QFileInfo(dir).isDir())
-        return fail(me, CliExit::FileError, QStringLiteral("%1: no such folder").arg(dir));
+        return cliFail(CliExit::FileError, me, QStringLiteral("%1: no such folder").arg(dir));
     QString error;
     if (remove) {
         if (!Adjustments::remove(dir, *remove, error))
-            return fail(me, CliExit::FileError, error);
+            return cliFail(CliExit::FileError, me, error);
         return CliExit::Success;
     }
     if (fromText.isEmpty() || toText.isEmpty() || !haveText)
-        return fail(me, CliExit::Usage, QStringLiteral("needs --from, --to and --text"));
+        return cliFail(CliExit::Usage, me, QStringLiteral("needs --from, --to and --text"));
     if (kinds > 1)
-        return fail(me, CliExit::Usage, QStringLiteral("--exclude and --kt exclude each other"));
+        return cliFail(CliExit::Usage, me, QStringLiteral("--exclude and --kt exclude each other"));
     const auto from = parseTime(dir, fromText, date, error);
     const auto to = from ? parseTime(dir, toText, date, error) : std::nullopt;
     if (!to)
-        return fail(me, CliExit::Usage, error);
+        return cliFail(CliExit::Usage, me, error);
     a.from = *from;
     a.to = *to;
     if (!Adjustments::add(dir, a, error))
-        return fail(me, CliExit::FileError, error);
+        return cliFail(CliExit::FileError, me, error);
     std::printf("%s\n", Adjustments::rowText(a).constData());
     return CliExit::Success;
 }
@@ -229,13 +225,13 @@ int commandNote(const QStringList &args)
 int commandNotes(const QStringList &args)
 {
     if (args.size() != 1 || args[0].startsWith(QLatin1String("--")))
-        return fail("notes", CliExit::Usage, QStringLiteral("needs the folder: notes DIR"));
+        return cliFail(CliExit::Usage, "notes", QStringLiteral("needs the folder: notes DIR"));
     if (!QFileInfo(args[0]).isDir())
-        return fail("notes", CliExit::FileError, QStringLiteral("%1: no such folder").arg(args[0]));
+        return cliFail(CliExit::FileError, "notes", QStringLiteral("%1: no such folder").arg(args[0]));
     QList<Adjustment> all;
     QString error;
     if (!Adjustments::read(args[0], all, error))
-        return fail("notes", CliExit::FileError, error);
+        return cliFail(CliExit::FileError, "notes", error);
     std::printf("n,%s\n", Adjustments::Header.constData());
     for (int i = 0; i < all.size(); ++i)
         std::printf("%d,%s\n", i + 1, Adjustments::rowText(all[i]).constData());

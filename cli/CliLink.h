@@ -11,6 +11,9 @@ public:
     // Searches the given port (or every port of the system when empty) for the meter, sets up the
     // live link and waits up to waitMs for the first valid frame. False when no meter answers.
     bool connectMeter(const QString &portPath, int waitMs = 5000) { return m_session.connectMeter(portPath, waitMs); }
+    // connectMeter, and says on standard error which port the meter answers on, or which ports
+    // were searched in vain.
+    bool connectAndReport(const QString &portPath);
     void disconnect() { m_session.close(); }
 
     MeterSession &session() { return m_session; }

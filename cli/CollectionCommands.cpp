@@ -2,6 +2,7 @@
 
 #include "app/TDateTime.h"
 #include "cli/CliArgs.h"
+#include "cli/CliMessages.h"
 #include "cli/ExitCodes.h"
 #include "cli/SetList.h"
 #include "data/CollectionFile.h"
@@ -16,14 +17,8 @@ namespace {
 // The export's dialogs on a terminal: the whole range, no progress, messages to standard error.
 class WholeRangeUi : public UnattendedTextUi {
 public:
-    void message(const QString &text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+    void message(const QString &text) override { cliMessage(text); }
 };
-
-int fail(int code, const QString &text)
-{
-    std::fprintf(stderr, "k352-cli: %s\n", qPrintable(text));
-    return code;
-}
 
 } // namespace
 
@@ -74,12 +69,12 @@ int exportSetAsText(const DataSetStore &store, int k, const QString &path, QStri
 int commandSets(const QStringList &args)
 {
     if (args.size() != 1)
-        return fail(CliExit::Usage, QStringLiteral("sets needs exactly one collection file"));
+        return cliFail(CliExit::Usage, QStringLiteral("sets needs exactly one collection file"));
     DataSetStore store;
     QString error;
     const int code = loadCollectionForCli(args[0], store, error);
     if (code != CliExit::Success)
-        return fail(code, error);
+        return cliFail(code, error);
     std::printf("%s\n", qPrintable(setListHeading()));
     for (const QString &line : setListLines(store))
         std::printf("%s\n", qPrintable(line));
@@ -101,14 +96,16 @@ int commandExport(const QStringList &args)
         else if (!a.startsWith("--") && file.isEmpty())
             file = a;
         else
-            return fail(CliExit::Usage, QStringLiteral("export: bad or unknown option ") + a);
+            return cliFail(CliExit::Usage, QStringLiteral("export: bad or unknown option ") + a);
     }
     if (file.isEmpty() || !haveSet || out.isEmpty())
-        return fail(CliExit::Usage, QStringLiteral("export needs FILE.rec --set K --out FILE"));
+        return cliFail(CliExit::Usage, QStringLiteral("export needs FILE.rec --set K --out FILE"));
+    if (const QString why = textOutputProblem(out); !why.isEmpty())
+        return cliFail(CliExit::Usage, QStringLiteral("export: ") + why);
     DataSetStore store;
     QString error;
     int code = loadCollectionForCli(file, store, error);
     if (code == CliExit::Success)
         code = exportSetAsText(store, k, out, error);
-    return code == CliExit::Success ? code : fail(code, error);
+    return code == CliExit::Success ? code : cliFail(code, error);
 }

@@ -34,7 +34,7 @@ void ConsoleLoggerUi::print(const QString &line)
         std::fputc('\n', m_out);
         m_lineOpen = false;
     }
-    std::fprintf(m_out, "%s\n", qPrintable(line));
+    std::fprintf(m_out, "k352-cli: download: %s\n", qPrintable(line));
     std::fflush(m_out);
 }
 
@@ -55,7 +55,7 @@ void ConsoleLoggerUi::setProgress(int received)
     if (!m_out || m_total <= 0)
         return;
     if (m_terminal) {
-        std::fprintf(m_out, "\r%d bytes received", received);
+        std::fprintf(m_out, "\rk352-cli: download: %d bytes received", received);
         std::fflush(m_out);
         m_lineOpen = true;
         return;

@@ -4,6 +4,7 @@
 #include "cli/CliArgs.h"
 #include "cli/CliLink.h"
 #include "cli/ConsoleLoggerUi.h"
+#include "cli/CliMessages.h"
 #include "cli/ExitCodes.h"
 #include "cli/ServiceCli.h"
 #include "cli/SetList.h"
@@ -16,16 +17,6 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
-
-namespace {
-
-int fail(int code, const QString &text)
-{
-    std::fprintf(stderr, "k352-cli: %s\n", qPrintable(text));
-    return code;
-}
-
-} // namespace
 
 int runDownload(CliLink &cli, const DownloadOptions &options, ConsoleLoggerUi &ui, DataSetStore &store,
                 QString &error)
@@ -107,22 +98,22 @@ int commandDownload(const QString &port, const QStringList &args)
         else if (a == "--repair")
             o.repair = true;
         else
-            return fail(CliExit::Usage, QStringLiteral("download: bad or unknown option ") + a);
+            return cliFail(CliExit::Usage, QStringLiteral("download: bad or unknown option ") + a);
     }
     if (o.outPath.isEmpty())
-        return fail(CliExit::Usage, QStringLiteral("download needs --out FILE.rec"));
+        return cliFail(CliExit::Usage, QStringLiteral("download needs --out FILE.rec"));
     if (!isCollectionFileName(o.outPath))
-        std::fprintf(stderr, "k352-cli: note: %s does not end in .rec\n", qPrintable(o.outPath));
+        cliMessage(QStringLiteral("note: %1 does not end in .rec").arg(o.outPath));
 
     // Ctrl-C ends a download at once, as the program's own signal handling cannot reach into the
     // transfer; the collection file is written only complete, so nothing half-written is left.
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
 
     CliLink cli;
     if (!connectTrackingRecording(cli, port))
-        return fail(CliExit::NoMeter, LoadStr(96, Language::English));
-    std::fprintf(stderr, "%s %s\n", qPrintable(LoadStr(8, Language::English)), qPrintable(cli.portName()));
+        return CliExit::NoMeter;
 
     ConsoleLoggerUi ui(stderr, o.retries, o.repair);
     DataSetStore store;
@@ -130,7 +121,7 @@ int commandDownload(const QString &port, const QStringList &args)
     const int code = runDownload(cli, o, ui, store, error);
     cli.disconnect();
     if (code != CliExit::Success)
-        return fail(code, error);
+        return cliFail(code, error);
     std::printf("%s\n", qPrintable(setListHeading()));
     for (const QString &line : setListLines(store))
         std::printf("%s\n", qPrintable(line));

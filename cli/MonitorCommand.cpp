@@ -3,6 +3,7 @@
 #include "app/Catalogue.h"
 #include "cli/CliLink.h"
 #include "cli/ExitCodes.h"
+#include "cli/OptionsFile.h"
 #include "cli/ServeCommand.h"
 #include "monitor/EventCommand.h"
 #include "monitor/MonitorRun.h"
@@ -20,25 +21,33 @@
 #include <optional>
 
 const char *const kMonitorHelp =
-    "  monitor --out DIR [--interval S] [--period S] [--warn DB] [--alarm DB] [--hold S]\n"
-    "          [--on-event CMD] [--duration S] [--mqtt HOST[:PORT] [--mqtt-topic PREFIX]\n"
-    "          [--mqtt-id NODE] [--mqtt-tls CAFILE]] [--http [ADDR:]PORT [--http-token FILE]]\n"
-    "                                     monitor the live level into DIR until Ctrl-C, SIGTERM\n"
-    "                                     or --duration S: the journal of samples, period rows,\n"
-    "                                     days.csv and events; interval default 1 s (0.1 at\n"
-    "                                     least), period default 900 s (a divisor of 86400);\n"
+    "  monitor --out DIR [--config FILE] [--interval S] [--period S] [--warn DB] [--alarm DB]\n"
+    "          [--hold S] [--on-event CMD] [--duration S] [--no-compress] [--mqtt HOST[:PORT]\n"
+    "          [--mqtt-topic PREFIX] [--mqtt-id NODE] [--mqtt-tls CAFILE]]\n"
+    "          [--http [ADDR:]PORT [--http-token FILE]]\n"
+    "                                     monitor the live level into DIR until Ctrl-C, SIGTERM,\n"
+    "                                     SIGHUP or --duration S: the journal of samples, period\n"
+    "                                     rows, days.csv and events; a day's journal is gzipped\n"
+    "                                     once the day is over unless --no-compress; interval\n"
+    "                                     default 1 s (0.1 at least), period default 900 s (a\n"
+    "                                     divisor of 86400);\n"
     "                                     warning/alarm when the level stays at or above DB for\n"
     "                                     --hold S (default 0); CMD runs through /bin/sh -c for\n"
     "                                     every event with K352_EVENT, K352_TIME, K352_LEVEL and\n"
     "                                     K352_DETAIL set; one line per finished period on\n"
-    "                                     standard output; --mqtt publishes levels, periods,\n"
-    "                                     events, status and Home Assistant discovery to the\n"
-    "                                     broker (topics PREFIX/level|period|event|status,\n"
-    "                                     PREFIX default k352/NODE, NODE default the host name;\n"
-    "                                     login from K352_MQTT_USER and K352_MQTT_PASSWORD);\n"
-    "                                     periods and events the broker has not acknowledged\n"
-    "                                     stay in DIR and go out first on reconnection; --http\n"
-    "                                     serves DIR while it runs, as serve does (below)\n";
+    "                                     standard output (a closed standard output does not end\n"
+    "                                     the run); --config FILE reads options from FILE, one a\n"
+    "                                     line as here (--port PATH too), the only place besides\n"
+    "                                     the environment for --mqtt-user and --mqtt-password;\n"
+    "                                     --mqtt publishes levels, periods, events, the meter's\n"
+    "                                     state, the last day and Home Assistant discovery to the\n"
+    "                                     broker (topics PREFIX/level|period|event|day|meter|\n"
+    "                                     status, PREFIX default k352/NODE, NODE default the host\n"
+    "                                     name and the folder's name, as HOST-FOLDER; login from\n"
+    "                                     K352_MQTT_USER and K352_MQTT_PASSWORD); periods and\n"
+    "                                     events the broker has not acknowledged stay in DIR and\n"
+    "                                     go out first on reconnection; --http serves DIR while\n"
+    "                                     it runs, as serve does (below)\n";
 
 namespace {
 
@@ -87,6 +96,10 @@ QString parseOptions(const QStringList &args, MonitorOptions &o)
 {
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
+        if (a == QLatin1String("--no-compress")) {
+            o.config.compress = false;
+            continue;
+        }
         if (i + 1 >= args.size())
             return QStringLiteral("%1 needs a value (or is unknown)").arg(a);
         const QString &v = args[++i];
@@ -201,25 +214,25 @@ int runMonitor(LiveFeed &feed, const MonitorOptions &o, const std::function<bool
 
 int commandMonitor(const QString &port, const QStringList &args, const std::function<bool()> &stopRequested)
 {
+    QStringList all = args;
+    OptionsFile file;
     MonitorOptions o;
-    if (const QString why = parseOptions(args, o); !why.isEmpty())
+    if (QString why = expandOptionsFile(all, file); !why.isEmpty() || !(why = parseOptions(all, o)).isEmpty()
+        || !(why = file.applyLogin(o.mqtt)).isEmpty())
         return fail(CliExit::Usage, why);
     if (const QString why = folderProblem(o.config.dir); !why.isEmpty())
         return fail(CliExit::FileError, why);
     // Listening before the meter is looked for, so that a port in use ends the command at once.
     std::unique_ptr<WebService> web;
-    o.web.node = o.mqtt.effectiveNode();
+    o.web.node = o.mqtt.forFolder(o.config.dir).effectiveNode();
     o.web.warnTenths = o.config.warnTenths;
     o.web.alarmTenths = o.config.alarmTenths;
     if (const int code = startServing(o.web, QDir(o.config.dir).absolutePath(), web))
         return code;
 
     CliLink cli;
-    if (!cli.connectMeter(port)) {
-        std::fprintf(stderr, "%s\n", qPrintable(LoadStr(96, Language::English)));
+    if (!cli.connectAndReport(port.isEmpty() ? file.port : port))
         return CliExit::NoMeter;
-    }
-    std::fprintf(stderr, "%s %s\n", qPrintable(LoadStr(8, Language::English)), qPrintable(cli.portName()));
     SessionFeed feed(cli.session());
     const int code = runMonitor(feed, o, stopRequested);
     cli.disconnect();

@@ -1,5 +1,6 @@
 #include "cli/PublishCommand.h"
 
+#include "cli/CliMessages.h"
 #include "cli/ExitCodes.h"
 #include "mqtt/MonitorMqtt.h"
 #include "mqtt/MqttPublisher.h"
@@ -10,21 +11,16 @@
 const char *const kPublishHelp =
     "  publish DIR --mqtt HOST[:PORT] [--mqtt-topic PREFIX] [--mqtt-id NODE] [--mqtt-tls CAFILE]\n"
     "                                     send the periods and events of a monitoring folder\n"
-    "                                     that the broker has not acknowledged yet, as monitor\n"
-    "                                     --mqtt would have (exit 7 when the broker cannot be\n"
-    "                                     reached; what was sent stays noted)\n";
+    "                                     that this broker and topic prefix have not acknowledged\n"
+    "                                     yet (the record is kept per broker and prefix), as\n"
+    "                                     monitor --mqtt would have, NODE default again the host\n"
+    "                                     name and the folder's name (exit 7 when the broker\n"
+    "                                     cannot be reached; what was sent stays noted)\n";
 
 namespace {
-int fail(int code, const QString &text)
-{
-    std::fprintf(stderr, "k352-cli: publish: %s\n", qPrintable(text));
-    return code;
-}
-
 void report(const QString &text)
 {
-    const QByteArray line = "k352-cli: publish: " + text.toUtf8() + '\n';
-    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    cliMessage("publish", text);
 }
 } // namespace
 
@@ -36,45 +32,52 @@ int commandPublish(const QStringList &args)
         const QString &a = args[i];
         if (MqttSettings::isOption(a)) {
             if (i + 1 >= args.size())
-                return fail(CliExit::Usage, QStringLiteral("%1 needs a value").arg(a));
+                return cliFail(CliExit::Usage, "publish", QStringLiteral("%1 needs a value").arg(a));
             if (const QString why = settings.apply(a, args[++i]); !why.isEmpty())
-                return fail(CliExit::Usage, why);
+                return cliFail(CliExit::Usage, "publish", why);
         } else if (a.startsWith(QLatin1String("--")) || !dir.isEmpty()) {
-            return fail(CliExit::Usage, QStringLiteral("unknown option or extra argument: %1").arg(a));
+            return cliFail(CliExit::Usage, "publish", QStringLiteral("unknown option or extra argument: %1").arg(a));
         } else {
             dir = a;
         }
     }
     if (dir.isEmpty())
-        return fail(CliExit::Usage, QStringLiteral("needs the folder: publish DIR --mqtt HOST[:PORT]"));
+        return cliFail(CliExit::Usage, "publish", QStringLiteral("needs the folder: publish DIR --mqtt HOST[:PORT]"));
     if (const QString why = settings.finish(); !why.isEmpty())
-        return fail(CliExit::Usage, why);
+        return cliFail(CliExit::Usage, "publish", why);
     if (!settings.enabled())
-        return fail(CliExit::Usage, QStringLiteral("needs --mqtt HOST[:PORT]"));
+        return cliFail(CliExit::Usage, "publish", QStringLiteral("needs --mqtt HOST[:PORT]"));
     if (!QFileInfo(dir).isDir())
-        return fail(CliExit::FileError, QStringLiteral("%1: no such folder").arg(dir));
+        return cliFail(CliExit::FileError, "publish", QStringLiteral("%1: no such folder").arg(dir));
 
     QStringList problems;
-    QList<MqttMessage> pending = MqttOutbox::pending(dir, settings.topicPrefix(), problems);
+    settings = settings.forFolder(dir);
+    QList<MqttMessage> pending = MqttOutbox::pending(dir, settings, problems);
     for (const QString &p : problems)
         report(p);
     const qsizetype total = pending.size();
     if (total == 0) {
-        std::fprintf(stderr, "k352-cli: publish: nothing to send; the broker has acknowledged every period and event\n");
+        cliMessage("publish", QStringLiteral("nothing to send; the broker at %1 has acknowledged every period and event "
+                                             "under %2")
+                                  .arg(settings.brokerText(), QString::fromUtf8(settings.topicPrefix())));
         return CliExit::Success;
     }
-    MqttPublisher publisher(settings, dir, {monitorClientId(settings) + "-publish", false, false}, report);
+    MqttPublisher::Options options;
+    options.clientId = monitorClientId(settings) + "-publish";
+    options.announce = false;
+    options.keepTrying = false;
+    MqttPublisher publisher(settings, dir, options, report);
     for (MqttMessage &m : pending)
         publisher.add(std::move(m));
     publisher.start();
     const bool delivered = publisher.waitDelivered();
     const int left = publisher.finish(delivered ? 1000 : 0);
     if (left > 0)
-        return fail(CliExit::BrokerFailed, QStringLiteral("%1 of %2 periods and events not acknowledged; they stay in %3 "
+        return cliFail(CliExit::BrokerFailed, "publish", QStringLiteral("%1 of %2 periods and events not acknowledged; they stay in %3 "
                                                           "for the next try")
                                                .arg(left)
                                                .arg(total)
                                                .arg(dir));
-    std::fprintf(stderr, "k352-cli: publish: %lld periods and events sent and acknowledged\n", static_cast<long long>(total));
+    cliMessage("publish", QStringLiteral("%1 periods and events sent and acknowledged").arg(total));
     return CliExit::Success;
 }

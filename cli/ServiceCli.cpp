@@ -2,6 +2,7 @@
 
 #include "app/Catalogue.h"
 #include "cli/CliLink.h"
+#include "cli/CliMessages.h"
 #include "cli/RecallCommand.h"
 #include "cli/SetupCommand.h"
 #include "logger/SetupFrames.h"
@@ -30,7 +31,7 @@ const QStringList kCommands{"recall", "info", "set-clock", "set-interval", "eras
 
 void toStderr(const QString &text)
 {
-    std::fprintf(stderr, "%s\n", qPrintable(text));
+    cliMessage(text);
 }
 
 bool toStdout(const QString &line)
@@ -41,8 +42,7 @@ bool toStdout(const QString &line)
 
 int usage(const QString &why)
 {
-    std::fprintf(stderr, "k352-cli: %s\n", qPrintable(why));
-    return CliExit::Usage;
+    return cliFail(CliExit::Usage, why);
 }
 } // namespace
 
@@ -60,7 +60,7 @@ void trackMeterRecording(CliLink &cli)
 bool connectTrackingRecording(CliLink &cli, const QString &port)
 {
     trackMeterRecording(cli);
-    return cli.connectMeter(port);
+    return cli.connectAndReport(port);
 }
 
 int runServiceCommand(const QString &command, const QString &port, const QStringList &args)
@@ -86,7 +86,7 @@ int runServiceCommand(const QString &command, const QString &port, const QString
     if (command == "set-interval") {
         const QStringList parts = o.interval.split(QLatin1Char(':'));
         if (parts.size() != 2 || !parseInterval(parts[0], parts[1])) {
-            toStderr(QStringLiteral("Invalid Input"));
+            toStderr(QStringLiteral("set-interval: invalid interval %1; MM:SS from 00:01 to 01:60 expected").arg(o.interval));
             return CliExit::Usage;
         }
     }
@@ -94,11 +94,8 @@ int runServiceCommand(const QString &command, const QString &port, const QString
         return usage("erase removes every data set in the meter; give --yes to go ahead");
 
     CliLink cli;
-    if (!connectTrackingRecording(cli, port)) {
-        toStderr(LoadStr(96, Language::English));
+    if (!connectTrackingRecording(cli, port))
         return CliExit::NoMeter;
-    }
-    std::fprintf(stderr, "%s %s\n", qPrintable(LoadStr(8, Language::English)), qPrintable(cli.portName()));
     if (cli.state().MeterRecording && (command == "erase" || command == "recall")) {
         toStderr(QStringLiteral("the meter is recording; stop the recording first"));
         return CliExit::MeterRecording;

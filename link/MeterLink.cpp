@@ -1,6 +1,7 @@
 #include "link/MeterLink.h"
 
 #include "app/Catalogue.h"
+#include "app/WindowTexts.h"
 #include "link/LiveFrame.h"
 #include "link/PortLease.h"
 #include "link/Protocol.h"
@@ -77,17 +78,12 @@ void MeterLink::explainOpenFailure()
     // The commonest reason a meter is not found on Linux: the user is not in the dialout group.
     if (isPermissionError(error) && !m_permissionNoticeGiven) {
         m_permissionNoticeGiven = true;
-        m_view.notice(QStringLiteral("%1: Zugriff verweigert (%2). Der Benutzer muss zur Gruppe \"dialout\" "
-                                     "gehören: sudo usermod -aG dialout $USER, dann neu anmelden.")
-                          .arg(m_port.deviceName(), error.message()));
+        m_view.notice(messageText("PortForbidden").arg(m_port.deviceName(), error.message()));
     }
     // Another program has the device, or the modem manager is probing an adapter just plugged in.
     if (isBusyError(error) && !m_busyNoticesGiven.contains(m_port.deviceName())) {
         m_busyNoticesGiven << m_port.deviceName();
-        m_view.notice(QStringLiteral("%1: Gerät belegt (%2). Ein anderes Programm benutzt die Schnittstelle, "
-                                     "oder der ModemManager prüft einen eben eingesteckten Adapter. Ist sie "
-                                     "wieder frei, kann sie in der Portliste erneut gewählt werden.")
-                          .arg(m_port.deviceName(), error.message()));
+        m_view.notice(messageText("PortBusy").arg(m_port.deviceName(), error.message()));
     }
 }
 

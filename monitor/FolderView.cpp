@@ -1,5 +1,6 @@
 #include "monitor/FolderView.h"
 
+#include "monitor/GzipFile.h"
 #include "monitor/Journal.h"
 #include "monitor/RowFiles.h"
 
@@ -112,6 +113,18 @@ void DayEnvelope::add(const Sample &s)
 
 bool JournalTail::read(const std::function<void(const Sample &)> &f)
 {
+    if (m_path.endsWith(GzipFile::Suffix)) {
+        // A compressed day is complete: read once.
+        if (m_checked)
+            return true;
+        JournalReader reader(m_path);
+        if (!reader.isJournal())
+            return !QFileInfo::exists(m_path);
+        m_checked = true;
+        for (Sample s; reader.next(s);)
+            f(s);
+        return true;
+    }
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return true; // not there yet
@@ -177,7 +190,7 @@ void FolderView::showDay(std::optional<qint64> day)
     }
     // Bins of at least two intervals, so that a run without gaps draws without gaps.
     m_envelope.reset(d, int(std::max<qint64>(30, (2 * m_intervalMs + 999) / 1000)));
-    const QString path = Journal::fileName(m_dir, d);
+    const QString path = Journal::existingFile(m_dir, d);
     const bool latest = m_days.empty() || d >= m_days.back();
     if (latest && path != m_tailPath && (m_following || m_tailPath.isEmpty())) {
         m_tail = JournalTail(path);

@@ -1,5 +1,7 @@
 #include "monitor/MonitorCore.h"
 
+#include "monitor/GzipFile.h"
+
 #include <QDir>
 #include <string_view>
 
@@ -9,7 +11,7 @@ const QByteArray kEventsHeader = QByteArrayLiteral("time,event,detail");
 
 MonitorCore::MonitorCore(MonitorConfig config, Clock &clock)
     : m_config(std::move(config)),
-      m_journal(clock, m_config.dir),
+      m_journal(clock, m_config.dir, m_config.compress),
       m_events(clock, kEventsHeader),
       m_stats(m_config.periodS, m_config.intervalMs),
       m_periods(m_config.dir),
@@ -75,7 +77,7 @@ void MonitorCore::replay()
     if (journals.isEmpty())
         return;
     bool ours = true;
-    if (record(cutTornLine(journals.last(), Journal::Header, ours)))
+    if (!journals.last().endsWith(GzipFile::Suffix) && record(cutTornLine(journals.last(), Journal::Header, ours)))
         return;
     m_replaying = true;
     if (journals.size() > 1) {

@@ -23,6 +23,7 @@ struct MonitorConfig {
     std::optional<int> warnTenths;
     std::optional<int> alarmTenths;
     qint64 holdMs = 0;
+    bool compress = true; // the journals of days that are over are gzipped
 };
 
 class MonitorCore {

@@ -1,7 +1,10 @@
 #pragma once
 // A running monitor published to an MQTT broker: every sample as a live level, every finished
 // period and every event as durable messages, and first of all what earlier runs left
-// unacknowledged in the folder. Subscribes to the run's signals, so the monitor knows nothing of it.
+// unacknowledged in the folder; as retained states whether the meter answers (PREFIX/meter,
+// online or offline), the warning and alarm spells (PREFIX/warning, PREFIX/alarm, ON or OFF),
+// the last day's row of days.csv (PREFIX/day) and the Home Assistant discovery. Subscribes to the
+// run's signals, so the monitor knows nothing of it.
 #include "mqtt/MqttPublisher.h"
 
 #include <QList>

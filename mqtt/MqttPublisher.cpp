@@ -1,8 +1,10 @@
 #include "mqtt/MqttPublisher.h"
 
 #include "mqtt/MqttPayload.h"
+#include "mqtt/TlsProbe.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <mosquitto.h>
 
 #include <poll.h>
@@ -43,6 +45,8 @@ struct MqttPublisher::State {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<MqttMessage> incoming;
+    std::map<QByteArray, QByteArray> retained; // topic -> latest payload
+    std::map<QByteArray, QByteArray> retainedChanged;
     int liveWaiting = 0;
     bool finishing = false;
     Clock::time_point deadline;
@@ -63,6 +67,8 @@ struct MqttPublisher::State {
     qint64 nextSeq = 0;      // the next one to send
     std::map<int, qint64> inflight; // message id -> sequence number
     std::vector<MqttMessage> live;
+    std::map<QByteArray, QByteArray> retainedToSend;
+    QSet<QByteArray> ownersReported;
     MqttAckWriter ackWriter;
     QString lastReason;
     int connackRc = -1;
@@ -71,7 +77,7 @@ struct MqttPublisher::State {
     bool offlineAcked = false;
 
     State(const MqttSettings &s, const QString &d, Options o, Report r)
-        : settings(s), dir(d), options(std::move(o)), report(std::move(r)), ackWriter(d) {}
+        : settings(s), dir(d), options(std::move(o)), report(std::move(r)), ackWriter(d, s) {}
     ~State()
     {
         if (wakeFd >= 0)
@@ -97,6 +103,7 @@ struct MqttPublisher::State {
     void takeIncoming();
     void announce(mosquitto *m);
     void acknowledged(int mid);
+    void received(const mosquitto_message *m);
     QString describe(int rc, int err, bool wasConnected) const;
 };
 
@@ -110,6 +117,9 @@ void MqttPublisher::State::takeIncoming()
             live.push_back(std::move(m));
     }
     incoming.clear();
+    for (auto &[topic, payload] : retainedChanged)
+        retainedToSend[topic] = payload;
+    retainedChanged.clear();
     liveWaiting = 0;
 }
 
@@ -141,18 +151,46 @@ void MqttPublisher::State::acknowledged(int mid)
     changed.notify_all();
 }
 
+void MqttPublisher::State::received(const mosquitto_message *m)
+{
+    // Another monitor's name on the owner topic: two of them publish under one prefix, or share
+    // a client id and push each other off the broker in turn.
+    if (options.ownerTopic.isEmpty() || options.ownerTopic != m->topic || m->payloadlen <= 0)
+        return;
+    const QByteArray other(static_cast<const char *>(m->payload), m->payloadlen);
+    if (other == options.ownerPayload || ownersReported.contains(other))
+        return;
+    ownersReported.insert(other);
+    say(QStringLiteral("another monitor publishes under %1 on the broker at %2 as well: %3; give each monitor its "
+                       "own --mqtt-id (or --mqtt-topic)")
+            .arg(QString::fromUtf8(settings.topicPrefix()), settings.brokerText(), QString::fromUtf8(other)));
+}
+
 void MqttPublisher::State::announce(mosquitto *m)
 {
+    {
+        std::lock_guard lock(mutex);
+        retainedToSend = retained;
+        retainedChanged.clear();
+    }
+    if (!options.ownerTopic.isEmpty()) {
+        mosquitto_subscribe(m, nullptr, options.ownerTopic.constData(), 1);
+        retainedToSend[options.ownerTopic] = options.ownerPayload;
+    }
     if (!options.announce)
         return;
     const QByteArray status = settings.topic("status");
     mosquitto_publish(m, nullptr, status.constData(), 6, "online", 1, true);
-    for (const MqttPayload::Discovery &d : MqttPayload::homeAssistant(settings.effectiveNode(), settings.topicPrefix()))
-        mosquitto_publish(m, nullptr, d.topic.constData(), int(d.payload.size()), d.payload.constData(), 1, true);
 }
 
 int MqttPublisher::State::pump(mosquitto *m)
 {
+    for (const auto &[topic, payload] : retainedToSend) {
+        const int rc = mosquitto_publish(m, nullptr, topic.constData(), int(payload.size()), payload.constData(), 1, true);
+        if (rc != MOSQ_ERR_SUCCESS)
+            return rc;
+    }
+    retainedToSend.clear();
     for (const MqttMessage &l : live) {
         const int rc = mosquitto_publish(m, nullptr, l.topic.constData(), int(l.payload.size()), l.payload.constData(),
                                          l.qos, l.retain);
@@ -182,8 +220,14 @@ QString MqttPublisher::State::describe(int rc, int err, bool wasConnected) const
         return QStringLiteral("%1: the host name does not resolve").arg(settings.host);
     const QString why = rc == MOSQ_ERR_ERRNO ? QString::fromLocal8Bit(std::strerror(err))
                                              : QString::fromUtf8(mosquitto_strerror(rc));
-    if (rc == MOSQ_ERR_TLS || rc == MOSQ_ERR_TLS_HANDSHAKE)
-        return QStringLiteral("TLS with the broker at %1 failed: %2").arg(broker, why);
+    const bool tlsFailed = rc == MOSQ_ERR_TLS || rc == MOSQ_ERR_TLS_HANDSHAKE;
+    if (tlsFailed || (!settings.tlsCaFile.isEmpty() && !wasConnected)) {
+        // The library says only that TLS failed (or that the connection ended during the
+        // handshake); a handshake of its own finds out what.
+        const QString what = TlsProbe::diagnose(settings.host, settings.effectivePort(), settings.tlsCaFile);
+        if (!what.isEmpty() || tlsFailed)
+            return QStringLiteral("TLS with the broker at %1 failed: %2").arg(broker, what.isEmpty() ? why : what);
+    }
     if (wasConnected)
         return QStringLiteral("the connection to the broker at %1 was lost: %2").arg(broker, why);
     return QStringLiteral("the broker at %1 cannot be reached: %2").arg(broker, why);
@@ -202,6 +246,9 @@ QString MqttPublisher::State::session(bool &wasConnected)
     mosquitto_connect_callback_set(m, [](mosquitto *, void *self, int rc) { static_cast<State *>(self)->connackRc = rc; });
     mosquitto_publish_callback_set(m, [](mosquitto *, void *self, int mid) { static_cast<State *>(self)->acknowledged(mid); });
     mosquitto_disconnect_callback_set(m, [](mosquitto *, void *self, int) { static_cast<State *>(self)->lost = true; });
+    mosquitto_message_callback_set(m, [](mosquitto *, void *self, const mosquitto_message *msg) {
+        static_cast<State *>(self)->received(msg);
+    });
     mosquitto_int_option(m, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_max_inflight_messages_set(m, kWindow + 2 + 2);
     const QByteArray status = settings.topic("status");
@@ -214,7 +261,8 @@ QString MqttPublisher::State::session(bool &wasConnected)
         const QByteArray ca = QFile::encodeName(settings.tlsCaFile);
         if (!QFileInfo(settings.tlsCaFile).isReadable()
             || mosquitto_tls_set(m, ca.constData(), nullptr, nullptr, nullptr, nullptr) != MOSQ_ERR_SUCCESS)
-            return QStringLiteral("--mqtt-tls %1: the CA certificate file cannot be read").arg(settings.tlsCaFile);
+            return QStringLiteral("--mqtt-tls %1: the CA certificate file cannot be read: %2")
+                .arg(settings.tlsCaFile, TlsProbe::caFileProblem(settings.tlsCaFile));
     }
     connackRc = -1;
     lost = false;
@@ -390,6 +438,19 @@ void MqttPublisher::start()
     m_state->started = true;
     std::shared_ptr<State> state = m_state;
     m_state->thread = std::thread([state] { state->run(); });
+}
+
+void MqttPublisher::setRetained(const QByteArray &topic, const QByteArray &payload)
+{
+    State &s = *m_state;
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.finishing)
+            return;
+        s.retained[topic] = payload;
+        s.retainedChanged[topic] = payload;
+    }
+    s.wake();
 }
 
 int MqttPublisher::unacknowledged() const

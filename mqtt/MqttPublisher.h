@@ -3,10 +3,12 @@
 // for the network. Periods and events (durable messages, QoS 1) go out in the order they were
 // handed over; each is noted in the folder's acknowledgement files when the broker acknowledges
 // it, and what was not acknowledged when a connection ends is sent again, first, on the next one.
-// Live levels (QoS 0) are sent while connected and dropped otherwise.
+// Live levels (QoS 0) are sent while connected and dropped otherwise. Retained states (the
+// discovery, the meter's availability, the spells, the last day) are kept and sent again, their
+// latest payload, on every connection.
 //
 // A connection that fails (a host that does not resolve, a broker that is down or refuses the
-// login, a TLS file that cannot be read) is reported once per reason and tried again after a
+// login, a TLS failure with what failed) is reported once per reason and tried again after a
 // delay that doubles up to a minute. Each connection is a fresh client, so the library never
 // resends on its own what this queue resends.
 #include "mqtt/MqttOutbox.h"
@@ -24,6 +26,9 @@ public:
         bool announce = true;
         // false: the first failed or lost connection ends the publishing (for a one-off upload).
         bool keepTrying = true;
+        // Who publishes under the prefix: retained on this topic, which is watched, so that a
+        // second monitor publishing there (or sharing the client id) is reported. Empty: none.
+        QByteArray ownerTopic, ownerPayload;
     };
     using Report = std::function<void(const QString &)>;
 
@@ -34,6 +39,9 @@ public:
     MqttPublisher &operator=(const MqttPublisher &) = delete;
 
     void add(MqttMessage m);
+    // A retained state, QoS 1: sent now when connected and on every connection. An empty payload
+    // removes the topic's retained message at the broker.
+    void setRetained(const QByteArray &topic, const QByteArray &payload);
     void start();
     // Durable messages handed over and not yet acknowledged.
     int unacknowledged() const;

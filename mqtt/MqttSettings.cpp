@@ -1,5 +1,7 @@
 #include "mqtt/MqttSettings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QtGlobal>
 #include <charconv>
@@ -19,7 +21,20 @@ QByteArray topicSafe(const QString &text)
 
 QByteArray MqttSettings::effectiveNode() const
 {
-    return node.isEmpty() ? MqttNames::topicSafe(QSysInfo::machineHostName()) : node;
+    if (!node.isEmpty())
+        return node;
+    // Two monitors on one computer write two folders: the folder's name keeps their client ids
+    // and topics apart.
+    const QString name = folder.isEmpty() ? QString() : QFileInfo(QDir(folder).absolutePath()).fileName();
+    return MqttNames::topicSafe(name.isEmpty() ? QSysInfo::machineHostName()
+                                               : QSysInfo::machineHostName() + QLatin1Char('-') + name);
+}
+
+MqttSettings MqttSettings::forFolder(const QString &dir) const
+{
+    MqttSettings s = *this;
+    s.folder = dir;
+    return s;
 }
 
 QByteArray MqttSettings::topicPrefix() const
@@ -30,7 +45,8 @@ QByteArray MqttSettings::topicPrefix() const
 bool MqttSettings::isOption(const QString &name)
 {
     return name == QLatin1String("--mqtt") || name == QLatin1String("--mqtt-topic") || name == QLatin1String("--mqtt-id")
-        || name == QLatin1String("--mqtt-tls");
+        || name == QLatin1String("--mqtt-tls") || name == QLatin1String("--mqtt-user")
+        || name == QLatin1String("--mqtt-password");
 }
 
 QString MqttSettings::apply(const QString &name, const QString &value)
@@ -77,6 +93,10 @@ QString MqttSettings::apply(const QString &name, const QString &value)
         if (value.isEmpty())
             return QStringLiteral("--mqtt-tls needs the CA certificate file");
         tlsCaFile = value;
+    } else if (name == QLatin1String("--mqtt-user") || name == QLatin1String("--mqtt-password")) {
+        return QStringLiteral("%1 is taken from a --config file or the environment (K352_MQTT_USER, "
+                              "K352_MQTT_PASSWORD), never from the command line, which every user can read")
+            .arg(name);
     } else {
         return QStringLiteral("unknown option: %1").arg(name);
     }

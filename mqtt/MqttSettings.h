@@ -8,7 +8,8 @@ struct MqttSettings {
     QString host;              // empty: no publishing
     int port = 0;              // 0: 1883, or 8883 with TLS
     QByteArray prefix;         // empty: k352/<node>
-    QByteArray node;           // empty: the host name, made topic-safe
+    QByteArray node;           // empty: the host name and the folder's name, made topic-safe
+    QString folder;            // the monitoring folder
     QString tlsCaFile;         // empty: plain TCP
     QByteArray user, password; // K352_MQTT_USER / K352_MQTT_PASSWORD
 
@@ -18,6 +19,8 @@ struct MqttSettings {
     QByteArray topicPrefix() const;
     QByteArray topic(const char *leaf) const { return topicPrefix() + '/' + leaf; }
     QString brokerText() const { return host + ':' + QString::number(effectivePort()); }
+    // These settings for the monitoring folder dir, whose name is part of the default node.
+    MqttSettings forFolder(const QString &dir) const;
 
     // Whether name is one of the --mqtt options (each takes a value).
     static bool isOption(const QString &name);

@@ -53,7 +53,8 @@ const char *const kSimUsage =
     "              terminal goes away and a new one (another number) is printed\n"
     "  frames      print every command frame received so far (ms since start, hex bytes)\n"
     "  quit        stop\n"
-    "The end of standard input does not stop the meter; SIGINT and SIGTERM do.\n";
+    "The end of standard input does not stop the meter; SIGINT, SIGTERM and SIGHUP do.\n"
+    "Exit codes: 0 after a stop, 1 for a usage error, 2 when the pseudo-terminal cannot be made.\n";
 
 } // namespace
 

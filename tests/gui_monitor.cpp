@@ -213,14 +213,14 @@ void GuiMonitor::runWithBrokerPublishesItsPeriods()
     QVERIFY(QDir().mkpath(broker.dir));
     broker.port = freeLoopbackPort();
     QVERIFY2(broker.start(), "mosquitto does not start");
-    const QByteArray prefix = MqttSettings{}.topicPrefix(); // the same default as the command line's
+    const QString folder = tmp.filePath("monitor");
+    const QByteArray prefix = MqttSettings{}.forFolder(folder).topicPrefix(); // the same default as the command line's
     Subscriber sub;
     QVERIFY(sub.start(broker.port, "k352-gui-sub", {QString::fromUtf8(prefix) + "/#"}));
 
     ScriptFeed feed;
     VirtualMonitorTime time(utcOf("2026-12-11T13:59:00.000+01:00"));
     TfrmMonitor w(&feed, time);
-    const QString folder = tmp.filePath("monitor");
     QStringList refused;
     w.runStartDialog = [&](TfrmMonitorStart &d) {
         d.showError = [&](const QString &t) { refused << t; };

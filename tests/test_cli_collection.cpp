@@ -217,11 +217,11 @@ void TestCliCollection::progressAndMessagesOnStandardError()
     text.resize(qsizetype(std::fread(text.data(), 1, size_t(text.size()), f)));
     std::fclose(f);
     const QList<QByteArray> lines = text.split('\n');
-    QCOMPARE(lines.first(), QByteArray("6400 total bytes"));
-    QCOMPARE(lines.at(1), QByteArray("64 bytes received"));
-    QVERIFY(lines.contains("6400 bytes received"));
+    QCOMPARE(lines.first(), QByteArray("k352-cli: download: 6400 total bytes"));
+    QCOMPARE(lines.at(1), QByteArray("k352-cli: download: 64 bytes received"));
+    QVERIFY(lines.contains("k352-cli: download: 6400 bytes received"));
     QVERIFY2(lines.size() <= 1 + 11 + 1 + 1 + 1, text.constData());
-    QCOMPARE(lines.at(lines.size() - 2), QByteArray("There was error when reading data from meter"));
+    QCOMPARE(lines.at(lines.size() - 2), QByteArray("k352-cli: download: There was error when reading data from meter"));
 }
 
 QTEST_GUILESS_MAIN(TestCliCollection)

@@ -147,7 +147,6 @@ void TestE2EMqttCli::brokerRestartLosesNothingAndPublishSendsAFolder()
         const QJsonObject c = QJsonDocument::fromJson(byTopic.value(QByteArray("homeassistant/sensor/node1/") + sensor + "/config")).object();
         QCOMPARE(c.value("device_class").toString(), QString("sound_pressure"));
         QCOMPARE(c.value("unit_of_measurement").toString(), QString("dB"));
-        QCOMPARE(c.value("availability_topic").toString(), QString("k352/node1/status"));
         QCOMPARE(c.value("device").toObject().value("identifiers").toVariant().toStringList(), QStringList{"k352_node1"});
     }
     QCOMPARE(QJsonDocument::fromJson(byTopic.value("homeassistant/sensor/node1/leq/config")).object().value("state_topic").toString(),

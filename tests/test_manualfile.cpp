@@ -34,7 +34,7 @@ void TestManualFile::placesInOrder()
 {
     const QStringList c = manualCandidates(QLocale::German, QStringLiteral("/opt/k352/bin"), QStringLiteral("/home/u/Documents/k352_4/"));
     QCOMPARE(c, (QStringList{QStringLiteral("/opt/k352/bin/Instruction Manual/0415 3524 de 03.pdf"),
-                             QStringLiteral("/opt/k352/share/k352_4/Instruction Manual/0415 3524 de 03.pdf"),
+                             QStringLiteral("/opt/k352/share/doc/k352/manual/0415 3524 de 03.pdf"),
                              QStringLiteral("/home/u/Documents/k352_4/Instruction Manual/0415 3524 de 03.pdf")}));
     // No user data folder: only the installation's places.
     QCOMPARE(manualCandidates(QLocale::English, QStringLiteral("/usr/bin/"), QString()).size(), 2);

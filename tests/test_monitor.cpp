@@ -3,6 +3,7 @@
 // same folder, the rebuild from the journals giving the files the live run wrote, and the sampler
 // on live frames.
 #include "link/Clock.h"
+#include "monitor/GzipFile.h"
 #include "monitor/Journal.h"
 #include "monitor/LiveSampler.h"
 #include "monitor/MonitorCore.h"
@@ -202,8 +203,10 @@ private slots:
         QVERIFY(days[0].startsWith("2026-10-24,60,0.7,"));
         // 4.5 hours and the last sample's tolerance of a 25-hour day.
         QVERIFY(days[1].startsWith("2026-10-25,1620,18.0,"));
-        QCOMPARE(rowsOf(dir.filePath("2026-10-24.samples.csv")).value(0),
-                 QByteArray("2026-10-24T23:50:00.000+02:00,50.3,A,FAST"));
+        // The day before is over: its journal was compressed.
+        const std::unique_ptr<QIODevice> journal = GzipFile::openForReading(dir.filePath("2026-10-24.samples.csv.gz"));
+        QVERIFY(journal);
+        QCOMPARE(journal->readAll().split('\n').value(1), QByteArray("2026-10-24T23:50:00.000+02:00,50.3,A,FAST"));
     }
 
     void samplerTakesFramesAsTheRealTimeRecordingAndMarksSilence()

@@ -1,8 +1,10 @@
 // The MQTT outbox of a monitoring folder: what is still to be sent after some rows were
 // acknowledged, a period row that a restart replaced, the order across periods and events, files
-// of the program's names that it did not write; and the JSON of the rows.
-#include "monitor/StatisticsStream.h"
+// of the program's names that it did not write; acknowledgements kept apart per broker and topic
+// prefix in a valid CSV file, and notes of the older form; and the JSON of the rows.
 #include "mqtt/MqttOutbox.h"
+#include "data/TextFields.h"
+#include "monitor/StatisticsStream.h"
 #include "mqtt/MqttPayload.h"
 #include "support/TextFiles.h"
 
@@ -15,6 +17,7 @@ class TestMqttOutbox : public QObject {
     Q_OBJECT
 private slots:
     void pendingIsWhatWasNotAcknowledgedInTimeOrder();
+    void acknowledgementsArePerBrokerAndPrefix();
     void payloadsKeepTheFiguresAsWritten();
 };
 
@@ -33,7 +36,10 @@ void TestMqttOutbox::pendingIsWhatWasNotAcknowledgedInTimeOrder()
     QVERIFY(putFile(dir + "/2026-12-12.events.csv", "when,what\nx,y\n"));
 
     // The start event and the replaced row of the second period were acknowledged, the last note torn.
-    MqttAckWriter writer(dir);
+    MqttSettings node;
+    node.apply("--mqtt", "127.0.0.1");
+    node.apply("--mqtt-topic", "k352/n");
+    MqttAckWriter writer(dir, node);
     QVERIFY(writer.note(MonitorText::dayOfDate(QDate(2026, 12, 11)), "event," + e1).isEmpty());
     QVERIFY(writer.note(MonitorText::dayOfDate(QDate(2026, 12, 11)), "period," + p2old).isEmpty());
     QFile ack(MqttOutbox::ackFileName(dir, MonitorText::dayOfDate(QDate(2026, 12, 11))));
@@ -42,7 +48,7 @@ void TestMqttOutbox::pendingIsWhatWasNotAcknowledgedInTimeOrder()
     ack.close();
 
     QStringList problems;
-    QList<MqttMessage> todo = MqttOutbox::pending(dir, "k352/n", problems);
+    QList<MqttMessage> todo = MqttOutbox::pending(dir, node, problems);
     QCOMPARE(problems.size(), 1);
     QVERIFY2(problems[0].contains("2026-12-12.events.csv"), qPrintable(problems[0]));
     QByteArrayList lines;
@@ -55,12 +61,66 @@ void TestMqttOutbox::pendingIsWhatWasNotAcknowledgedInTimeOrder()
     QCOMPARE(lines, (QByteArrayList{"period," + p1, "event," + e2, "period," + p2}));
 
     // Acknowledging one more (after the torn note is cut) leaves the rest.
-    MqttAckWriter later(dir);
+    MqttAckWriter later(dir, node);
     QVERIFY(later.note(todo[1].day, todo[1].ackLine).isEmpty());
-    todo = MqttOutbox::pending(dir, "k352/n", problems);
+    todo = MqttOutbox::pending(dir, node, problems);
     QCOMPARE(todo.size(), 2);
     QCOMPARE(todo[0].ackLine, "period," + p1);
     QCOMPARE(todo[1].ackLine, "period," + p2);
+}
+
+void TestMqttOutbox::acknowledgementsArePerBrokerAndPrefix()
+{
+    QTemporaryDir tmp;
+    const QString dir = tmp.path();
+    const qint64 day = MonitorText::dayOfDate(QDate(2026, 12, 11));
+    const QByteArray p1 = "2026-12-11T14:00:00+01:00,2026-12-11T14:15:00+01:00,900,100.0,55.2,71.3,41.0,63.1,60.2,53.0,45.1,43.9";
+    const QByteArray e1 = "2026-12-11T14:03:07.250+01:00,lost,\"quoted\" detail";
+    QVERIFY(putFile(dir + "/2026-12-11.periods.csv", MonitorFiles::PeriodsHeader + '\n' + p1 + '\n'));
+    QVERIFY(putFile(dir + "/2026-12-11.events.csv", "time,event,detail\n" + e1 + '\n'));
+    // Notes of the older form, which do not say which broker took them.
+    QVERIFY(putFile(MqttOutbox::ackFileName(dir, day), "kind,row\nperiod," + p1 + "\nevent," + e1 + '\n'));
+
+    auto settings = [](const QString &broker, const QString &topic) {
+        MqttSettings s;
+        s.apply("--mqtt", broker);
+        if (!topic.isEmpty())
+            s.apply("--mqtt-topic", topic);
+        return s.forFolder(QStringLiteral("/var/lib/k352/garden"));
+    };
+    const MqttSettings home = settings("broker.home", "k352/garden"), other = settings("10.0.0.2:1884", "k352/garden"),
+                       otherPrefix = settings("broker.home", "site/garden");
+    QStringList problems;
+    QCOMPARE(MqttOutbox::pending(dir, home, problems).size(), 2);
+    MqttAckWriter homeNotes(dir, home);
+    for (const MqttMessage &m : MqttOutbox::pending(dir, home, problems))
+        QVERIFY(homeNotes.note(m.day, m.ackLine).isEmpty());
+    QVERIFY(MqttOutbox::pending(dir, home, problems).isEmpty());
+    // Another broker, or another prefix on the same broker, still gets everything.
+    QCOMPARE(MqttOutbox::pending(dir, other, problems).size(), 2);
+    QCOMPARE(MqttOutbox::pending(dir, otherPrefix, problems).size(), 2);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+
+    // The notes are a CSV file whose every row has the header's four fields, the old ones kept.
+    const QByteArray text = fileBytes(MqttOutbox::ackFileName(dir, day));
+    QList<QByteArray> lines = text.split('\n');
+    QCOMPARE(lines.takeFirst(), QByteArray("kind,row,broker,prefix"));
+    QVERIFY(lines.takeLast().isEmpty());
+    QCOMPARE(lines.size(), 4);
+    std::vector<std::string_view> fields;
+    std::string scratch;
+    QSet<QByteArray> rowsFor;
+    for (const QByteArray &line : lines) {
+        splitFields(std::string_view(line.constData(), size_t(line.size())), ',', fields, scratch);
+        QCOMPARE(int(fields.size()), 4);
+        rowsFor.insert(QByteArray(fields[2].data(), qsizetype(fields[2].size())) + ' '
+                       + QByteArray(fields[3].data(), qsizetype(fields[3].size())) + ' '
+                       + QByteArray(fields[1].data(), qsizetype(fields[1].size())));
+    }
+    QVERIFY(rowsFor.contains("broker.home:1883 k352/garden " + e1));
+    QVERIFY(rowsFor.contains("  " + p1));
+    // The default node: the host name and the folder's name.
+    QVERIFY(settings("b", {}).topicPrefix().endsWith("-garden"));
 }
 
 void TestMqttOutbox::payloadsKeepTheFiguresAsWritten()

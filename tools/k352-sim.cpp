@@ -18,6 +18,10 @@
 #include <unistd.h>
 
 namespace {
+// Exit codes: a usage error as in k352 and k352-cli; the pseudo-terminal could not be made.
+constexpr int kUsageError = 1;
+constexpr int kCannotStart = 2;
+
 int g_signalPipe[2] = {-1, -1};
 
 void onSignal(int)
@@ -25,12 +29,6 @@ void onSignal(int)
     const char c = 1;
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &c, 1);
 }
-
-
-
-
-
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -55,33 +53,35 @@ int main(int argc, char **argv)
         } else if (a == "--start" && i + 1 < argc) {
             start = QDateTime::fromString(QString::fromLocal8Bit(argv[++i]), Qt::ISODate);
             if (!start.isValid()) {
-                std::cerr << "k352-sim: --start wants yyyy-MM-ddThh:mm:ss\n";
-                return 2;
+                std::cerr << "k352-sim: --start wants yyyy-MM-ddThh:mm:ss\n"
+                             "Try 'k352-sim --help' for more information.\n";
+                return kUsageError;
             }
         } else {
-            std::cerr << "k352-sim: unknown argument " << a << "\n";
-            printSimUsage(std::cerr);
-            return 2;
+            std::cerr << "k352-sim: unknown or incomplete argument: " << a << "\n"
+                         "Try 'k352-sim --help' for more information.\n";
+            return kUsageError;
         }
     }
 
     if (::pipe(g_signalPipe) != 0) {
         std::cerr << "k352-sim: pipe: " << qt_error_string(errno).toStdString() << "\n";
-        return 1;
+        return kCannotStart;
     }
     struct sigaction sa {};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
     PtyMeter meter(start, quint32(seed));
     meter.setLinkPath(linkPath);
     meter.setPluggedHandler([](const QString &path) { std::cout << path.toStdString() << std::endl; });
     if (!meter.start()) {
-        std::cerr << "k352-sim: " << meter.errorString().toStdString() << "\n";
-        return 1;
+        std::cerr << "k352-sim: the simulated meter cannot start: " << meter.errorString().toStdString() << "\n";
+        return kCannotStart;
     }
     std::cout << meter.slavePath().toStdString() << std::endl;
 

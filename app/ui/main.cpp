@@ -66,14 +66,27 @@ int main(int argc, char *argv[])
     parser.addPositionalArgument(QStringLiteral("files"),
                                  QStringLiteral("Files to open (.rec, .ghf, .txt, .csv, .cap)."),
                                  QStringLiteral("[FILE...]"));
-    parser.process(app);
-    if (!language) {
-        QTextStream(stderr) << "k352: unknown language \"" << parser.value(langOption) << "\" (de or en)\n";
-        return 2;
-    }
-    if (parser.isSet(logWireOption) && !startWireLogFile(parser.value(logWireOption))) {
-        QTextStream(stderr) << "k352: cannot write " << parser.value(logWireOption) << '\n';
+    // Exit codes as k352-cli's: 1 for a usage error, 4 for a file that cannot be written. Help and
+    // version go to standard output, since they were asked for.
+    auto usageError = [](const QString &why) {
+        QTextStream(stderr) << "k352: " << why << "\nTry 'k352 --help' for more information.\n";
         return 1;
+    };
+    if (!parser.parse(app.arguments()))
+        return usageError(parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        QTextStream(stdout) << parser.helpText();
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        QTextStream(stdout) << "k352 " << TfrmAbout::versionString() << '\n';
+        return 0;
+    }
+    if (!language)
+        return usageError(QStringLiteral("unknown language \"%1\" (de or en)").arg(parser.value(langOption)));
+    if (parser.isSet(logWireOption) && !startWireLogFile(parser.value(logWireOption))) {
+        QTextStream(stderr) << "k352: " << parser.value(logWireOption) << ": cannot be written\n";
+        return 4;
     }
 
     // Declared before the main window so that it outlives the port that talks to it.

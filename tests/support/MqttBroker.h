@@ -30,6 +30,7 @@ inline int freeLoopbackPort()
 struct Broker {
     QString dir;
     int port = 0;
+    QByteArray extraConfig; // more lines of the listener's configuration (TLS files)
     QProcess p;
     bool start()
     {
@@ -37,7 +38,8 @@ struct Broker {
         if (!conf.open(QIODevice::WriteOnly))
             return false;
         conf.write("listener " + QByteArray::number(port) + " 127.0.0.1\nallow_anonymous true\npersistence true\n"
-                   "persistence_location " + dir.toUtf8() + "/\n" + (::getuid() == 0 ? "user root\n" : ""));
+                   "persistence_location " + dir.toUtf8() + "/\n" + (::getuid() == 0 ? "user root\n" : "")
+                   + extraConfig);
         conf.close();
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start("mosquitto", {"-c", conf.fileName()});
