@@ -1,9 +1,11 @@
 // Assessing a monitoring folder: 30 days at ten lines a second (26 M lines), with a few
 // exclusions and KT spans, by TA Lärm and by Lden; the time of each and the process's peak memory
-// after 3 and after 30 days. The folder is written to `[dir]` (default a temporary folder) and
-// removed afterwards.
+// after 3 and after 30 days; then the same with the journals compressed, as a monitor leaves the
+// days that are over. The folder is written to `[dir]` (default a temporary folder) and removed
+// afterwards.
 #include "assess/AssessmentCsv.h"
 #include "monitor/Journal.h"
+#include "monitor/JournalCompressor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -119,5 +121,17 @@ int main(int argc, char **argv)
     std::printf("assess_lden_30_days: %.3f s\n", l30);
     std::printf("peak_rss_30_days: %.1f MB\n", peakRssMb());
     std::printf("rss_growth_3_to_30_days: %.1f MB\n", rss30 - rss3);
+    std::fflush(stdout);
+
+    t.restart();
+    {
+        JournalCompressor compressor(tmp.path());
+        compressor.compressBefore(kFirst.localDay() + kDays);
+    }
+    std::printf("compress_folder: %.1f s\n", double(t.elapsed()) / 1000.0);
+    const double c30 = assessSeconds(tmp.path(), ta, kDays, lines, rows);
+    std::printf("assess_ta_laerm_30_days_compressed: %.3f s\n", c30);
+    std::printf("lines_30_days_compressed: %lld lines\n", static_cast<long long>(lines));
+    std::printf("peak_rss_compressed: %.1f MB\n", peakRssMb());
     return 0;
 }
