@@ -119,11 +119,13 @@ constexpr WindowTextEntry kFrmMonitor[] = {
     {S::Captions, "lblCoverageCaption", "Coverage", "Abdeckung"},
     {S::Hints, "btnPrevDay", "Previous day", "Vorheriger Tag"},
     {S::Hints, "btnNextDay", "Next day", "Nächster Tag"},
-    {S::MultiLines, "grdPeriods", "Start,End,Samples,Coverage %,Leq,Lmax,Lmin,L5,L10,L50,L90,L95",
-     "Beginn,Ende,Messwerte,Abdeckung %,Leq,Lmax,Lmin,L5,L10,L50,L90,L95"},
+    {S::MultiLines, "grdPeriods", "Start,End,Samples,Coverage %,Leq,Lmax,Lmin,L5,L10,L50,L90,L95,Weighting,Response",
+     "Beginn,Ende,Messwerte,Abdeckung %,Leq,Lmax,Lmin,L5,L10,L50,L90,L95,Frequenzbewertung,Zeitbewertung"},
     {S::MultiLines, "grdEvents", "Time,Event,Detail", "Zeit,Ereignis,Details"},
-    {S::MultiLines, "grdDays", "Date,Samples,Coverage %,Leq,Lday,Levening,Lnight,Lden,Lmax,L90",
-     "Datum,Messwerte,Abdeckung %,Leq,Lday,Levening,Lnight,Lden,Lmax,L90"},
+    {S::MultiLines, "grdDays",
+     "Date,Samples,Coverage %,Leq,Lday,Levening,Lnight,Lden,Lmax,L90,Day coverage %,Evening coverage %,Night coverage %,Weighting",
+     "Datum,Messwerte,Abdeckung %,Leq,Lday,Levening,Lnight,Lden,Lmax,L90,Abdeckung Tag %,Abdeckung Abend %,Abdeckung Nacht %,"
+     "Frequenzbewertung"},
     {S::MultiLines, "EventNames", "Start,Stop,Connection lost,Connection back,Warning,Warning end,Alarm,Alarm end,Weighting",
      "Start,Stop,Verbindung verloren,Verbindung wieder da,Warnung,Warnung Ende,Alarm,Alarm Ende,Bewertung"},
     {S::OtherStrings, "tabPeriods", "Periods", "Perioden"},
@@ -138,6 +140,11 @@ constexpr WindowTextEntry kFrmMonitor[] = {
     {S::OtherStrings, "NotifyAlarm", "Noise alarm", "Lärmalarm"},
     {S::OtherStrings, "WriteFailed", "Monitoring stopped: %1", "Langzeitmessung angehalten: %1"},
     {S::OtherStrings, "MqttState", "MQTT %1: %2", "MQTT %1: %2"},
+    {S::OtherStrings, "JournalSkipped", "%1: %2 line(s) not a sample and left out (unreadable, or a level outside 0 to 200 dB), the first at line %3",
+     "%1: %2 Zeile(n) ohne Messwert übergangen (unlesbar oder ein Pegel außerhalb 0 bis 200 dB), die erste in Zeile %3"},
+    {S::OtherStrings, "JournalUnreadable", "%1 cannot be read: %2", "%1 kann nicht gelesen werden: %2"},
+    {S::OtherStrings, "DaysHours", "Day %1-%2 h, evening %2-%3 h, night %3-%1 h; a date's night runs into the next date",
+     "Tag %1-%2 Uhr, Abend %2-%3 Uhr, Nacht %3-%1 Uhr; die Nacht eines Datums reicht in den nächsten Tag"},
 };
 
 // The web page of a monitoring folder (k352-cli serve, monitor --http), in the browser's language.

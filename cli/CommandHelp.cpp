@@ -33,9 +33,13 @@ const char *const kHelpCommands =
     "                                     mean and Leq in dB\n"
     "  export FILE.rec --set K --out FILE write data set K (from 1) as a graph text file, tab-\n"
     "                                     separated for .txt, comma-separated for .csv\n"
-    "  summarize DIR [--period S]         rebuild the periods files and days.csv of a monitoring\n"
+    "  summarize DIR [--period S] [--bands D,E,N]\n"
+    "                                     rebuild the periods files and days.csv of a monitoring\n"
     "                                     folder from its journals (period default 900 s, a\n"
-    "                                     divisor of 86400); events stay as written\n";
+    "                                     divisor of 86400; bands: the hours day, evening and\n"
+    "                                     night begin, default the folder's or 7,19,23, recorded\n"
+    "                                     in the folder); events stay as written; journal lines\n"
+    "                                     that are not samples are skipped and reported\n";
 
 const char *const kHelpNotes =
     "\n"

@@ -12,8 +12,6 @@
 #include "web/WebService.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryFile>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -21,16 +19,18 @@
 #include <optional>
 
 const char *const kMonitorHelp =
-    "  monitor --out DIR [--config FILE] [--interval S] [--period S] [--warn DB] [--alarm DB]\n"
-    "          [--hold S] [--on-event CMD] [--duration S] [--no-compress] [--mqtt HOST[:PORT]\n"
-    "          [--mqtt-topic PREFIX] [--mqtt-id NODE] [--mqtt-tls CAFILE]]\n"
+    "  monitor --out DIR [--config FILE] [--interval S] [--period S] [--bands D,E,N] [--warn DB]\n"
+    "          [--alarm DB] [--hold S] [--on-event CMD] [--duration S] [--no-compress]\n"
+    "          [--mqtt HOST[:PORT] [--mqtt-topic PREFIX] [--mqtt-id NODE] [--mqtt-tls CAFILE]]\n"
     "          [--http [ADDR:]PORT [--http-token FILE]]\n"
     "                                     monitor the live level into DIR until Ctrl-C, SIGTERM,\n"
     "                                     SIGHUP or --duration S: the journal of samples, period\n"
     "                                     rows, days.csv and events; a day's journal is gzipped\n"
     "                                     once the day is over unless --no-compress; interval\n"
     "                                     default 1 s (0.1 at least), period default 900 s (a\n"
-    "                                     divisor of 86400);\n"
+    "                                     divisor of 86400); bands: the hours day, evening and\n"
+    "                                     night begin for days.csv (default the folder's, else\n"
+    "                                     7,19,23);\n"
     "                                     warning/alarm when the level stays at or above DB for\n"
     "                                     --hold S (default 0); CMD runs through /bin/sh -c for\n"
     "                                     every event with K352_EVENT, K352_TIME, K352_LEVEL and\n"
@@ -115,6 +115,11 @@ QString parseOptions(const QStringList &args, MonitorOptions &o)
                 return why;
         } else if (a == QLatin1String("--on-event")) {
             o.onEvent = v;
+        } else if (a == QLatin1String("--bands")) {
+            o.config.bands = Bands::parse(v.toLatin1());
+            if (!o.config.bands)
+                return QStringLiteral("--bands needs the hours D,E,N where day, evening and night begin "
+                                      "(0 <= D < E < N <= 23), e.g. 7,19,23");
         } else if (a == QLatin1String("--interval") || a == QLatin1String("--period") || a == QLatin1String("--warn")
                    || a == QLatin1String("--alarm") || a == QLatin1String("--hold") || a == QLatin1String("--duration")) {
             if (!number)
@@ -140,17 +145,6 @@ QString parseOptions(const QStringList &args, MonitorOptions &o)
     if (o.durationMs && *o.durationMs <= 0)
         return QStringLiteral("--duration must be above 0 seconds");
     return o.mqtt.finish();
-}
-
-// The folder exists (made when missing) and takes a file.
-QString folderProblem(const QString &dir)
-{
-    if (!QDir().mkpath(dir))
-        return QStringLiteral("%1: the folder cannot be created").arg(dir);
-    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".monitor-XXXXXX")));
-    if (!probe.open())
-        return QStringLiteral("%1: the folder cannot be written").arg(dir);
-    return {};
 }
 
 // One write per line, so that lines from the publishing thread never land inside one.
@@ -193,7 +187,9 @@ int runMonitor(LiveFeed &feed, const MonitorOptions &o, const std::function<bool
         hook = std::make_unique<EventCommand>(o.onEvent, reportFromAnyThread);
     printRun(run, hook.get());
     if (const MonitorError e = run.start(&feed))
-        return fail(CliExit::FileError, e.message());
+        return fail(e.kind == MonitorError::Kind::Refused ? CliExit::Usage : CliExit::FileError, e.message());
+    for (const JournalReport &j : run.core().journalReports())
+        writeLine(stderr, "k352-cli: monitor: " + j.text().toUtf8());
     std::optional<MonitorMqtt> mqtt;
     if (o.mqtt.enabled())
         mqtt.emplace(o.mqtt, o.config.dir, run, reportFromAnyThread);
@@ -220,8 +216,9 @@ int commandMonitor(const QString &port, const QStringList &args, const std::func
     if (QString why = expandOptionsFile(all, file); !why.isEmpty() || !(why = parseOptions(all, o)).isEmpty()
         || !(why = file.applyLogin(o.mqtt)).isEmpty())
         return fail(CliExit::Usage, why);
-    if (const QString why = folderProblem(o.config.dir); !why.isEmpty())
-        return fail(CliExit::FileError, why);
+    // The folder and its latest files are checked before any port is touched.
+    if (const MonitorError e = MonitorCore::check(o.config))
+        return fail(e.kind == MonitorError::Kind::Refused ? CliExit::Usage : CliExit::FileError, e.message());
     // Listening before the meter is looked for, so that a port in use ends the command at once.
     std::unique_ptr<WebService> web;
     o.web.node = o.mqtt.forFolder(o.config.dir).effectiveNode();

@@ -60,7 +60,6 @@ int commandServe(const QStringList &args, const std::function<bool()> &stopReque
 {
     QString dir;
     WebSettings settings;
-    settings.node = MqttNames::topicSafe(QSysInfo::machineHostName());
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         if (WebSettings::isOption(a) || a == QLatin1String("--warn") || a == QLatin1String("--alarm")) {
@@ -88,6 +87,8 @@ int commandServe(const QStringList &args, const std::function<bool()> &stopReque
         return fail(CliExit::Usage, QStringLiteral("needs the folder and the port: serve DIR --http [ADDR:]PORT"));
     if (!QFileInfo(dir).isDir())
         return fail(CliExit::FileError, QStringLiteral("%1: no such folder").arg(dir));
+    // The same node name as the folder's monitor publishes under.
+    settings.node = MqttSettings().forFolder(dir).effectiveNode();
     std::unique_ptr<WebService> service;
     if (const int code = startServing(settings, QFileInfo(dir).absoluteFilePath(), service))
         return code;

@@ -3,6 +3,7 @@
 #include "monitor/GzipFile.h"
 #include "monitor/Journal.h"
 #include "monitor/RowFiles.h"
+#include "monitor/Runs.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,9 +14,7 @@
 #include <limits>
 
 namespace {
-
-const QByteArray kEventsHeader = QByteArrayLiteral("time,event,detail");
-
+const QByteArray &kEventsHeader = MonitorEvents::Header;
 } // namespace
 
 namespace MonitorFolder {
@@ -35,17 +34,23 @@ bool isFolderFile(const QString &path)
 {
     static const QRegularExpression dayFile(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}\\.(samples|periods|events)\\.csv$"));
     const QString name = QFileInfo(path).fileName();
-    QByteArray header;
-    if (name == QLatin1String("days.csv"))
+    QByteArray header, older;
+    if (name == QLatin1String("days.csv")) {
         header = MonitorFiles::DaysHeader;
-    else if (const auto m = dayFile.match(name); m.hasMatch())
+        older = MonitorFiles::OlderDaysHeader;
+    } else if (const auto m = dayFile.match(name); m.hasMatch()) {
         header = m.captured(1) == QLatin1String("samples") ? Journal::Header
                  : m.captured(1) == QLatin1String("periods") ? MonitorFiles::PeriodsHeader
                                                              : kEventsHeader;
-    else
+        older = m.captured(1) == QLatin1String("samples") ? Journal::OlderHeader : MonitorFiles::olderHeader(header);
+    } else {
         return false;
+    }
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) && f.readLine(header.size() + 2) == header + '\n';
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray first = f.readLine(header.size() + 2);
+    return first == header + '\n' || (!older.isEmpty() && first == older + '\n');
 }
 
 CsvRows readRows(const QString &path, const QByteArray &header)
@@ -54,10 +59,13 @@ CsvRows readRows(const QString &path, const QByteArray &header)
     CsvRows rows;
     if (MonitorFiles::readRows(path, header, lines))
         return rows;
+    // Rows of the older form have fewer columns.
     const int fields = int(header.count(',')) + 1;
+    const QByteArray older = MonitorFiles::olderHeader(header);
+    const int olderFields = older.isEmpty() ? fields : int(older.count(',')) + 1;
     for (const QByteArray &line : std::as_const(lines)) {
         QList<QByteArray> f = line.split(',');
-        if (f.size() == fields)
+        if (f.size() == fields || f.size() == olderFields)
             rows << f;
     }
     return rows;
@@ -65,18 +73,11 @@ CsvRows readRows(const QString &path, const QByteArray &header)
 
 std::optional<std::pair<int, qint64>> startSettings(const CsvRows &events)
 {
-    // "interval 1.0 s period 900 s"
     for (auto it = events.crbegin(); it != events.crend(); ++it) {
-        if (it->at(1) != "start")
+        if (it->size() != 3 || it->at(1) != "start")
             continue;
-        const QList<QByteArray> w = it->at(2).split(' ');
-        bool okInterval = false, okPeriod = false;
-        if (w.size() < 6 || w[0] != "interval" || w[3] != "period")
-            continue;
-        const double interval = w[1].toDouble(&okInterval); // QByteArray::toDouble ignores the locale
-        const int period = w[4].toInt(&okPeriod);
-        if (okInterval && okPeriod && interval > 0 && period > 0 && 86400 % period == 0)
-            return std::pair{period, qint64(std::llround(interval * 1000))};
+        if (const auto s = MonitorEvents::parseStartDetail(it->at(2)))
+            return std::pair{s->periodS, s->intervalMs};
     }
     return std::nullopt;
 }
@@ -102,58 +103,47 @@ void DayEnvelope::add(const Sample &s)
     const size_t bin = size_t(s.time.localMsOfDay() / (qint64(m_binS) * 1000));
     if (bin >= m_min.size())
         return;
-    const float v = float(s.tenths) / 10.0f;
+    // The extremes of every frame the line stands for.
+    const float low = float(s.min()) / 10.0f, high = float(s.max()) / 10.0f;
     float &lo = m_min[bin], &hi = m_max[bin];
-    if (std::isnan(lo) || v < lo)
-        lo = v;
-    if (std::isnan(hi) || v > hi)
-        hi = v;
+    if (std::isnan(lo) || low < lo)
+        lo = low;
+    if (std::isnan(hi) || high > hi)
+        hi = high;
     ++m_samples;
 }
 
 bool JournalTail::read(const std::function<void(const Sample &)> &f)
 {
-    if (m_path.endsWith(GzipFile::Suffix)) {
-        // A compressed day is complete: read once.
-        if (m_checked)
-            return true;
-        JournalReader reader(m_path);
-        if (!reader.isJournal())
-            return !QFileInfo::exists(m_path);
-        m_checked = true;
-        for (Sample s; reader.next(s);)
-            f(s);
-        return true;
+    const bool compressed = m_path.endsWith(GzipFile::Suffix);
+    if (compressed && m_line > 0)
+        return true; // a compressed day is complete: read once
+    if (!compressed && QFileInfo(m_path).size() < m_offset) {
+        // Replaced by a shorter file: read it again.
+        m_offset = m_line = 0;
+        m_report = {};
     }
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return true; // not there yet
-    if (file.size() < m_offset)
-        m_offset = 0; // replaced by a shorter file: read it again
-    if (!m_checked) {
-        const QByteArray first = file.readLine(Journal::Header.size() + 2);
-        if (!first.endsWith('\n'))
-            return Journal::Header.startsWith(first); // a header still being written
-        if (first != Journal::Header + '\n')
-            return false;
-        m_checked = true;
-        m_offset = std::max<qint64>(m_offset, first.size());
+    JournalReader reader(m_path, m_offset, m_line);
+    if (reader.state() == JournalReader::State::Foreign) {
+        m_report.foreign = true;
+        return false;
     }
-    // The file mapped, not copied: a day at ten samples a second is some 40 MB.
-    const qint64 size = file.size() - m_offset;
-    if (size <= 0)
-        return true;
-    const uchar *data = file.map(m_offset, size);
-    if (!data)
-        return true;
-    const char *p = reinterpret_cast<const char *>(data);
-    const char *end = p + size;
-    for (const char *lf; (lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)))); p = lf + 1) {
-        if (const auto s = MonitorText::parseSampleLine(std::string_view(p, size_t(lf - p))))
-            f(*s);
-    }
-    m_offset += p - reinterpret_cast<const char *>(data); // a line still being written waits
-    file.unmap(const_cast<uchar *>(data));
+    if (reader.state() == JournalReader::State::Unreadable && QFileInfo::exists(m_path))
+        m_report.error = reader.report().error;
+    Sample s;
+    while (reader.next(s))
+        f(s);
+    if (reader.state() == JournalReader::State::Unreadable && !reader.report().error.isEmpty())
+        m_report.error = reader.report().error;
+    // A line still being written waits for its end.
+    m_offset = reader.offset();
+    m_line = reader.lineNumber();
+    const JournalReport &r = reader.report();
+    m_report.path = m_path;
+    m_report.samples += r.samples;
+    if (r.skipped > 0 && m_report.skipped == 0)
+        m_report.firstSkipped = r.firstSkipped;
+    m_report.skipped += r.skipped;
     return true;
 }
 
@@ -167,7 +157,8 @@ FolderView::~FolderView() = default;
 
 void FolderView::restartOpenPeriod()
 {
-    m_open = std::make_unique<StatisticsStream>(m_periodS, m_intervalMs);
+    m_open = std::make_unique<StatisticsStream>(m_periodS, m_bands);
+    m_open->beginRun(m_runStart, m_intervalMs);
 }
 
 void FolderView::track(const Sample &s)
@@ -184,10 +175,15 @@ void FolderView::showDay(std::optional<qint64> day)
     m_days = MonitorFolder::days(m_dir);
     const qint64 d = day ? *day : m_days.empty() ? Stamp::now().localDay() : m_days.back();
     m_events = MonitorFolder::readRows(MonitorFiles::eventsFileName(m_dir, d), kEventsHeader);
-    if (const auto settings = MonitorFolder::startSettings(m_events); settings && m_tailPath.isEmpty()) {
-        m_periodS = settings->first;
-        m_intervalMs = settings->second;
+    // The run in force: the last start event of the day or, without one, of the days before.
+    const QList<RunStart> runs = MonitorRuns::load(m_dir, d);
+    if (const auto run = runs.isEmpty() ? std::nullopt : std::optional<RunStart>(runs.last()); run && m_tailPath.isEmpty()) {
+        m_periodS = run->settings.periodS;
+        m_intervalMs = run->settings.intervalMs;
+        m_runStart = run->utcMs;
     }
+    if (std::optional<Bands> recorded; !BandsFile::read(m_dir, recorded) && recorded)
+        m_bands = *recorded;
     // Bins of at least two intervals, so that a run without gaps draws without gaps.
     m_envelope.reset(d, int(std::max<qint64>(30, (2 * m_intervalMs + 999) / 1000)));
     const QString path = Journal::existingFile(m_dir, d);
@@ -201,8 +197,11 @@ void FolderView::showDay(std::optional<qint64> day)
             m_envelope.add(s);
             track(s);
         });
+        m_report = m_tail.report();
     } else {
-        JournalTail(path).read([this](const Sample &s) { m_envelope.add(s); });
+        JournalTail other(path);
+        other.read([this](const Sample &s) { m_envelope.add(s); });
+        m_report = other.report();
     }
     m_periods = MonitorFolder::readRows(MonitorFiles::periodsFileName(m_dir, d), MonitorFiles::PeriodsHeader);
     m_dayRows = MonitorFolder::readRows(MonitorFiles::daysFileName(m_dir), MonitorFiles::DaysHeader);
@@ -254,6 +253,8 @@ int FolderView::refresh(bool follow)
             track(s);
             any = true;
         });
+        if (m_tail.report().skipped != m_report.skipped && m_tailPath == Journal::fileName(m_dir, m_envelope.day()))
+            m_report = m_tail.report();
         if (any)
             mask |= Samples;
     }
@@ -281,5 +282,15 @@ void FolderView::tick(const Stamp &now)
 
 QByteArray FolderView::openPeriodRow() const
 {
-    return m_open ? m_open->openPeriodRow() : QByteArray();
+    const QList<QByteArray> rows = m_open ? m_open->openPeriodRows() : QList<QByteArray>();
+    if (rows.isEmpty() || !m_last)
+        return {};
+    // The row of the meter's setting now.
+    const QByteArray setting = QByteArray(",") + MonitorText::weightingText(m_last->weighting) + ','
+        + MonitorText::responseText(m_last->response);
+    for (const QByteArray &r : rows) {
+        if (r.endsWith(setting))
+            return r;
+    }
+    return rows.last();
 }

@@ -3,6 +3,9 @@
 // envelope in fixed bins (built once when the day is loaded, then extended sample by sample), its
 // periods and events, and days.csv. A folder that another process is writing into is followed by
 // reading what was appended (the journal) or rewritten (the other files) since the last look.
+#include "monitor/Bands.h"
+#include "monitor/Journal.h"
+#include "monitor/Runs.h"
 #include "monitor/Sample.h"
 #include "monitor/StatisticsStream.h"
 
@@ -54,11 +57,14 @@ public:
     explicit JournalTail(QString path = {}) : m_path(std::move(path)) {}
     // Hands each new sample to f; false when the file is not a journal of the program.
     bool read(const std::function<void(const Sample &)> &f);
+    // What the reads met: lines skipped, or why the file cannot be read.
+    const JournalReport &report() const { return m_report; }
 
 private:
     QString m_path;
     qint64 m_offset = 0;
-    bool m_checked = false;
+    qint64 m_line = 0;
+    JournalReport m_report;
 };
 
 class FolderView {
@@ -84,6 +90,8 @@ public:
     const CsvRows &events() const { return m_events; }
     const CsvRows &dayRows() const { return m_dayRows; }
     int periodSeconds() const { return m_periodS; }
+    // The bands of the folder's day figures (bands.csv; the default ones when it records none).
+    const Bands &bands() const { return m_bands; }
 
     // A sample taken in this process (a monitor run into the folder): drawn when its day is shown,
     // and the figures of the open period follow it.
@@ -97,6 +105,8 @@ public:
     void tick(const Stamp &now);
 
     std::optional<Sample> lastSample() const { return m_last; }
+    // What reading the shown day's journal met (JournalReport::text()).
+    const JournalReport &journalReport() const { return m_report; }
     // Samples of the latest day's journal read so far (the first load included), over all days.
     qint64 samplesRead() const { return m_samplesRead; }
     // The row the open period would have now (periods file columns); empty when none is open.
@@ -114,6 +124,9 @@ private:
     QString m_dir;
     int m_periodS;
     qint64 m_intervalMs;
+    std::optional<qint64> m_runStart;
+    Bands m_bands;
+    JournalReport m_report;
     std::vector<qint64> m_days;
     DayEnvelope m_envelope;
     JournalTail m_tail;

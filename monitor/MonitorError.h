@@ -9,6 +9,8 @@ struct MonitorError {
         WriteFailed,   // the disk is full or the device refused the write
         FolderGone,    // the output folder or an open file was removed
         ForeignFile,   // a file of the program's name that the program did not write
+        Unreadable,    // a file that cannot be read (permissions, an I/O error, a link to nothing)
+        Refused,       // the options contradict what the folder records
     };
     Kind kind = Kind::None;
     QString path;

@@ -2,7 +2,9 @@
 #include "app/IsoText.h"
 
 #include <QDateTime>
+#include <array>
 #include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -34,16 +36,76 @@ qint64 daysFromCivil(int y, int m, int d)
 
 using IsoText::appendDigits;
 
-bool digits(std::string_view t, size_t at, size_t width, int &value)
+inline bool digits(std::string_view t, size_t at, size_t width, int &value)
 {
     value = 0;
     for (size_t i = at; i < at + width; ++i) {
-        if (t[i] < '0' || t[i] > '9')
+        const unsigned d = unsigned(t[i] - '0');
+        if (d > 9)
             return false;
-        value = value * 10 + (t[i] - '0');
+        value = value * 10 + int(d);
     }
     return true;
 }
+
+// Two digits at t[at]; -1 when they are not.
+inline int two(std::string_view t, size_t at)
+{
+    const unsigned a = unsigned(t[at] - '0'), b = unsigned(t[at + 1] - '0');
+    return a > 9 || b > 9 ? -1 : int(a * 10 + b);
+}
+
+int daysInMonth(int y, int m)
+{
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return m == 2 && leap ? 29 : kDays[m - 1];
+}
+
+// Reads a journal line's fields in place, left to right.
+struct Cursor {
+    const char *p, *end;
+
+    bool atEnd() const { return p == end; }
+    bool eat(char c)
+    {
+        if (p == end || *p != c)
+            return false;
+        ++p;
+        return true;
+    }
+    bool word(const char (&w)[5])
+    {
+        if (end - p < 4 || std::memcmp(p, w, 4) != 0)
+            return false;
+        p += 4;
+        return true;
+    }
+    // A level of a journal: "54.4", tenths of a dB within 0 to 200 dB.
+    bool level(int &v)
+    {
+        int whole = 0, n = 0;
+        while (p != end && unsigned(*p - '0') < 10 && n < 4) {
+            whole = whole * 10 + (*p++ - '0');
+            ++n;
+        }
+        if (n == 0 || end - p < 2 || p[0] != '.' || unsigned(p[1] - '0') >= 10)
+            return false;
+        v = whole * 10 + (p[1] - '0');
+        p += 2;
+        return v <= 2000;
+    }
+    bool count(int &v)
+    {
+        v = 0;
+        int n = 0;
+        while (p != end && unsigned(*p - '0') < 10 && n < 9) {
+            v = v * 10 + (*p++ - '0');
+            ++n;
+        }
+        return n > 0;
+    }
+};
 
 } // namespace
 
@@ -89,22 +151,33 @@ void appendStamp(QByteArray &out, const Stamp &s, bool withMs)
     appendDigits(out, off / 60 % 60, 2);
 }
 
-std::optional<Stamp> parseStamp(std::string_view t)
+std::optional<Stamp> parseStamp(std::string_view t, bool withMs)
 {
-    // 2026-12-11T14:03:07.250+01:00
-    if (t.size() != 29 || t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' || t[16] != ':'
-        || t[19] != '.' || (t[23] != '+' && t[23] != '-') || t[26] != ':')
+    // 2026-12-11T14:03:07.250+01:00, or 2026-12-11T14:03:07+01:00 without milliseconds
+    const size_t z = withMs ? 23 : 19; // where the offset begins
+    if (t.size() != z + 6 || t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' || t[16] != ':'
+        || (withMs && t[19] != '.') || (t[z] != '+' && t[z] != '-') || t[z + 3] != ':')
         return std::nullopt;
-    int y, mo, d, h, mi, s, ms, oh, om;
-    if (!digits(t, 0, 4, y) || !digits(t, 5, 2, mo) || !digits(t, 8, 2, d) || !digits(t, 11, 2, h)
-        || !digits(t, 14, 2, mi) || !digits(t, 17, 2, s) || !digits(t, 20, 3, ms) || !digits(t, 24, 2, oh)
-        || !digits(t, 27, 2, om))
+    const int h = two(t, 11), mi = two(t, 14), s = two(t, 17), oh = two(t, z + 1), om = two(t, z + 4);
+    int ms = 0;
+    if (h < 0 || mi < 0 || s < 0 || oh < 0 || om < 0 || (withMs && !digits(t, 20, 3, ms)))
         return std::nullopt;
-    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 || oh > 18 || om > 59)
+    if (h > 23 || mi > 59 || s > 59 || oh > 18 || om > 59)
         return std::nullopt;
+    // The lines of a journal share their date: it is checked and counted once.
+    thread_local char lastDate[10] = {};
+    thread_local qint64 lastDay = 0;
+    if (std::memcmp(lastDate, t.data(), 10) != 0) {
+        int y, mo, d;
+        if (!digits(t, 0, 4, y) || !digits(t, 5, 2, mo) || !digits(t, 8, 2, d) || mo < 1 || mo > 12 || d < 1
+            || d > daysInMonth(y, mo))
+            return std::nullopt;
+        lastDay = daysFromCivil(y, mo, d);
+        std::memcpy(lastDate, t.data(), 10);
+    }
     Stamp st;
-    st.offsetS = (oh * 3600 + om * 60) * (t[23] == '-' ? -1 : 1);
-    const qint64 local = daysFromCivil(y, mo, d) * 86400000 + ((h * 60 + mi) * 60 + s) * 1000LL + ms;
+    st.offsetS = (oh * 3600 + om * 60) * (t[z] == '-' ? -1 : 1);
+    const qint64 local = lastDay * 86400000 + ((h * 60 + mi) * 60 + s) * 1000LL + ms;
     st.utcMs = local - qint64(st.offsetS) * 1000;
     return st;
 }
@@ -159,29 +232,89 @@ void appendSampleLine(QByteArray &out, const Sample &s)
     out.append(weightingText(s.weighting));
     out.append(',');
     out.append(responseText(s.response));
+    out.append(',');
+    if (s.frames > 0) {
+        appendTenths(out, s.leqTenths);
+        out.append(',');
+        appendTenths(out, s.maxTenths);
+        out.append(',');
+        appendTenths(out, s.minTenths);
+        out.append(',');
+        out.append(QByteArray::number(s.frames));
+    } else {
+        out.append(",,,0");
+    }
+    out.append(',');
+    if (s.flags & UnderRange)
+        out.append('U');
+    if (s.flags & OverRange)
+        out.append('O');
+}
+
+bool isJournalSample(const Sample &s)
+{
+    auto level = [](int t) { return t >= 0 && t <= 2000; };
+    if (!level(s.tenths) || s.frames < 0)
+        return false;
+    return s.frames == 0
+        || (level(s.minTenths) && level(s.maxTenths) && s.minTenths <= s.leqTenths && s.leqTenths <= s.maxTenths);
 }
 
 std::optional<Sample> parseSampleLine(std::string_view line)
 {
+    Sample s;
+    if (!readSampleLine(line, s))
+        return std::nullopt;
+    return s;
+}
+
+bool readSampleLine(std::string_view line, Sample &s)
+{
     if (!line.empty() && line.back() == '\n')
         line.remove_suffix(1);
-    const size_t c1 = line.find(',');
-    const size_t c2 = c1 == std::string_view::npos ? c1 : line.find(',', c1 + 1);
-    const size_t c3 = c2 == std::string_view::npos ? c2 : line.find(',', c2 + 1);
-    if (c3 == std::string_view::npos)
-        return std::nullopt;
-    Sample s;
-    const auto time = parseStamp(line.substr(0, c1));
-    const auto level = parseTenths(line.substr(c1 + 1, c2 - c1 - 1));
-    const std::string_view w = line.substr(c2 + 1, c3 - c2 - 1);
-    const std::string_view r = line.substr(c3 + 1);
-    if (!time || !level || (w != "A" && w != "C") || (r != "FAST" && r != "SLOW"))
-        return std::nullopt;
+    if (line.size() < 30 || line[29] != ',')
+        return false;
+    const auto time = parseStamp(line.substr(0, 29));
+    if (!time)
+        return false;
+    s = Sample{};
     s.time = *time;
-    s.tenths = *level;
-    s.weighting = w == "A" ? Weighting::A : Weighting::C;
-    s.response = r == "FAST" ? Response::Fast : Response::Slow;
-    return s;
+    Cursor c{line.data() + 30, line.data() + line.size()};
+    if (!c.level(s.tenths) || !c.eat(','))
+        return false;
+    if (c.eat('C'))
+        s.weighting = Weighting::C;
+    else if (!c.eat('A'))
+        return false;
+    if (!c.eat(','))
+        return false;
+    if (c.word("SLOW"))
+        s.response = Response::Slow;
+    else if (!c.word("FAST"))
+        return false;
+    if (c.atEnd())
+        return true; // the older form: the spot level only
+    if (!c.eat(','))
+        return false;
+    if (c.eat(',')) {
+        // No frame figures: leq, max and min empty and 0 frames.
+        if (!c.eat(',') || !c.eat(',') || !c.eat('0') || !c.eat(','))
+            return false;
+    } else {
+        if (!c.level(s.leqTenths) || !c.eat(',') || !c.level(s.maxTenths) || !c.eat(',') || !c.level(s.minTenths)
+            || !c.eat(',') || !c.count(s.frames) || !c.eat(','))
+            return false;
+        if (s.frames < 1 || s.minTenths > s.leqTenths || s.leqTenths > s.maxTenths)
+            return false;
+    }
+    while (!c.atEnd()) {
+        const quint8 bit = *c.p == 'U' ? UnderRange : *c.p == 'O' ? OverRange : 0;
+        if (!bit || (s.flags & bit))
+            return false;
+        s.flags |= bit;
+        ++c.p;
+    }
+    return true;
 }
 
 } // namespace MonitorText

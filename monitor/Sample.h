@@ -50,7 +50,8 @@ struct Sample {
 namespace MonitorText {
 // "2026-12-11T14:03:07.250+01:00" (withMs) or "2026-12-11T14:00:00+01:00".
 void appendStamp(QByteArray &out, const Stamp &s, bool withMs = true);
-std::optional<Stamp> parseStamp(std::string_view text); // the form with milliseconds
+// The form with milliseconds, or without them (withMs false). A date that does not exist is refused.
+std::optional<Stamp> parseStamp(std::string_view text, bool withMs = true);
 // "2026-12-11" of a day number since 1970-01-01.
 QByteArray dayText(qint64 day);
 QDate dayDate(qint64 day);
@@ -63,7 +64,16 @@ void appendFixed1(QByteArray &out, double value);
 const char *weightingText(Weighting w);
 const char *responseText(Response r);
 
-// The journal's line: "time,level,weighting,response" without the line end.
+// The journal's line without the line end: "time,level,weighting,response,leq,max,min,frames,flags"
+// (flags: U under range, O over range); a sample without frame figures has empty leq, max and min
+// and 0 frames.
 void appendSampleLine(QByteArray &out, const Sample &s);
+// Reads both forms of a journal line, the older one without the frame figures too. A level outside
+// 0 to 200 dB, figures that contradict each other (min above leq, leq above max) or a time that
+// does not exist make the line unreadable.
 std::optional<Sample> parseSampleLine(std::string_view line);
+// The same into s; false (s left undefined) when the line is not a sample.
+bool readSampleLine(std::string_view line, Sample &s);
+// Whether the sample's figures make a line that parseSampleLine takes.
+bool isJournalSample(const Sample &s);
 } // namespace MonitorText

@@ -158,6 +158,8 @@ void GuiMonitor::folderIsOpenedPagedAndFollowed()
             lines += QByteArray(day) + QStringLiteral("T%1:%2:00.000+01:00,%3.0,A,FAST\n")
                                            .arg(m / 60, 2, 10, QChar('0')).arg(m % 60, 2, 10, QChar('0'))
                                            .arg(40 + m % 30).toLatin1();
+        if (QByteArray(day) == "2026-12-11") // a level no meter gives, in the middle of the day
+            lines.replace("T12:00:00.000+01:00,40.0,", "T12:00:00.000+01:00,240.0,");
         appendLines(Journal::fileName(dir.path(), MonitorText::dayOfDate(QDate::fromString(day, Qt::ISODate))), lines);
     }
     QVERIFY(!summarizeFolder(dir.path(), 3600).error);
@@ -170,12 +172,14 @@ void GuiMonitor::folderIsOpenedPagedAndFollowed()
     TfrmMonitor *w = main.findChild<MainWindowMonitoring *>()->window();
     QVERIFY(w);
     QCOMPARE(w->view()->shownDay(), MonitorText::dayOfDate(QDate(2026, 12, 11)));
-    QCOMPARE(w->grdDays->rowCount(), 3);
+    QCOMPARE(w->grdDays->rowCount(), 4); // the first night's morning is the day before's
     QCOMPARE(cell(w->grdDays, 0, 0), QString("11.12.26"));
     QCOMPARE(w->grdPeriods->rowCount(), 24);
     QCOMPARE(cell(w->grdPeriods, 0, 0), QString("23:00"));
     QVERIFY(!w->btnNextDay->isEnabled() && w->btnPrevDay->isEnabled());
     QCOMPARE(w->lblLevel->text(), QString("69,0 dB"));
+    QCOMPARE(w->lblJournal->text(), QString("2026-12-11.samples.csv: 1 Zeile(n) ohne Messwert übergangen (unlesbar oder ein "
+                                            "Pegel außerhalb 0 bis 200 dB), die erste in Zeile 722"));
 
     w->showPreviousDay();
     w->showPreviousDay();

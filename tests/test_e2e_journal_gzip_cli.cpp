@@ -100,7 +100,8 @@ void TestE2EJournalGzipCli::finishedDaysAreCompressedAndReadByEveryReader()
     QVERIFY(summarize.p.waitForFinished(30000));
     summarize.read();
     QCOMPARE(summarize.p.exitCode(), 0);
-    QVERIFY2(summarize.err.contains("10800 samples, 2 days"), summarize.err.constData());
+    // All of it lies in the assessment day of the 10th, which runs to 07:00 of the 11th.
+    QVERIFY2(summarize.err.contains("10800 samples, 1 days"), summarize.err.constData());
     QVERIFY(QFileInfo::exists(tenthGz));
 
     // The folder view shows the compressed day.

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -45,6 +46,7 @@ private slots:
     void spellReplugPowerCycleAndKillRestart();
     void shortSpellsBetweenSamplesShowInLmaxAndAlarms();
     void folderFaultsHaveTheirOwnExitCodes();
+    void summarizeNamesWhatItCannotUse();
 };
 
 void TestE2EMonitorCli::spellReplugPowerCycleAndKillRestart()
@@ -151,15 +153,19 @@ void TestE2EMonitorCli::spellReplugPowerCycleAndKillRestart()
     QVERIFY2(QString::fromUtf8(first.err).contains(QRegularExpression("the command for warning at \\S+ is still running after 10 s; left behind")),
              first.err.constData());
 
-    // Exactly one row per period, each counting the journal's samples of it; the period the
-    // first run died in holds the samples of both runs.
+    // Exactly one row per period, each counting the journal's samples of it (a period of a run in
+    // which no sample came, the meter off, has a row with none); the period the first run died in
+    // holds the samples of both runs.
     const QList<QByteArray> periods = rowsOfFiles(out, "*.periods.csv");
-    QCOMPARE(periods.size(), int(perPeriod.size()));
+    std::set<qint64> starts;
     for (const QByteArray &row : periods) {
         const QList<QByteArray> f = row.split(',');
-        QVERIFY2(perPeriod.count(stampMs(f[0].chopped(6) + ".000" + f[0].right(6))), row.constData());
-        QCOMPARE(f.value(2).toInt(), perPeriod[stampMs(f[0].chopped(6) + ".000" + f[0].right(6))]);
+        const qint64 start = stampMs(f[0].chopped(6) + ".000" + f[0].right(6));
+        QVERIFY2(starts.insert(start).second, row.constData());
+        QVERIFY2(f.value(2).toInt() == (perPeriod.count(start) ? perPeriod[start] : 0), row.constData());
     }
+    for (const auto &[start, count] : perPeriod)
+        QVERIFY(starts.count(start));
     qint64 killedRowStart = -1;
     for (const auto &[start, count] : perPeriod) {
         if (start <= killedAt && killedAt < start + 5000)
@@ -184,6 +190,7 @@ void TestE2EMonitorCli::spellReplugPowerCycleAndKillRestart()
     QVERIFY(summarize.waitForFinished(20000));
     QCOMPARE(summarize.exitCode(), 0);
     QCOMPARE(rowsOfFiles(copy, "*.periods.csv"), periods);
+    QCOMPARE(rowsOfFiles(copy, "days.csv"), rowsOfFiles(out, "days.csv"));
     meter.stop();
 }
 
@@ -281,6 +288,25 @@ void TestE2EMonitorCli::folderFaultsHaveTheirOwnExitCodes()
     QCOMPARE(refused.p.exitCode(), 4);
     QVERIFY2(refused.err.contains("cannot be created"), refused.err.constData());
 
+    // A folder whose latest journal cannot be read, and one that records other bands: refused
+    // before any port is touched.
+    const QDir broken(tmp.filePath("broken"));
+    QVERIFY(QDir().mkpath(broken.path()));
+    QVERIFY(QFile::link(tmp.filePath("gone.csv"), broken.filePath("2026-12-11.samples.csv")));
+    QFile bands(broken.filePath("bands.csv"));
+    QVERIFY(bands.open(QIODevice::WriteOnly));
+    bands.write("day,evening,night\n7,19,23\n");
+    bands.close();
+    for (const auto &[extra, code, says] : {std::tuple{QStringList{}, 4, "2026-12-11.samples.csv: cannot be read: "},
+                                            std::tuple{QStringList{"--bands", "6,18,22"}, 1, "bands 7,19,23"}}) {
+        Monitor m;
+        m.start(QStringList{"--port", tmp.filePath("no-such-port"), "monitor", "--out", broken.path()} + extra);
+        QVERIFY(m.p.waitForFinished(10000));
+        m.read();
+        QCOMPARE(m.p.exitCode(), code);
+        QVERIFY2(m.err.contains(says) && !m.err.contains("no-such-port"), m.err.constData());
+    }
+
     // The folder removed while the monitor writes into it.
     PtyMeter meter;
     QVERIFY2(meter.start(), qPrintable(meter.errorString()));
@@ -295,6 +321,68 @@ void TestE2EMonitorCli::folderFaultsHaveTheirOwnExitCodes()
     QCOMPARE(m.p.exitCode(), 6);
     QVERIFY2(m.err.contains(out.path().toUtf8()) && m.err.contains("written before is intact"), m.err.constData());
     meter.stop();
+}
+
+void TestE2EMonitorCli::summarizeNamesWhatItCannotUse()
+{
+    // A folder of the older form: a journal of four columns with a level of 250 dB and a line cut
+    // short in the middle, a periods file whose journal is gone, and a journal that is a link to
+    // nothing, whose day's files were there before.
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    auto put = [&](const QString &name, const QByteArray &text) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    QByteArray journal = "time,level,weighting,response\n";
+    for (int m = 0; m < 60; ++m)
+        journal += QStringLiteral("2026-12-10T14:%1:00.000+01:00,55.0,A,FAST\n").arg(m, 2, 10, QChar('0')).toLatin1();
+    journal.replace("14:07:00.000+01:00,55.0", "14:07:00.000+01:00,250.0");
+    journal.replace("2026-12-10T14:30:00.000+01:00,55.0,A,FAST\n", "2026-12-10T14:3\n");
+    put("2026-12-10.samples.csv", journal);
+    put("2026-12-10.events.csv", "time,event,detail\n2026-12-10T14:00:00.000+01:00,start,interval 60.0 s period 900 s\n");
+    const QByteArray oldDays = "date,samples,coverage,Leq,Lday,Levening,Lnight,Lden,Lmax,L90\n"
+                               "2026-12-01,9,0.1,50.0,50.0,,,,50.0,50.0\n2026-12-11,9,0.1,51.0,51.0,,,,51.0,51.0\n"
+                               "2026-12-12,9,0.1,52.0,52.0,,,,52.0,52.0\n";
+    put("days.csv", oldDays);
+    const QByteArray leftPeriods = "start,end,samples,coverage,Leq,Lmax,Lmin,L5,L10,L50,L90,L95\n"
+                                   "2026-12-01T10:00:00+01:00,2026-12-01T10:15:00+01:00,9,1.0,50.0,50.0,50.0,50.0,50.0,50.0,50.0,50.0\n";
+    put("2026-12-01.periods.csv", leftPeriods);
+    put("2026-12-12.periods.csv", leftPeriods);
+    QVERIFY(QFile::link(tmp.filePath("usb/2026-12-12.samples.csv"), dir.filePath("2026-12-12.samples.csv")));
+
+    CliProcess summarize;
+    summarize.start({"summarize", dir.path(), "--bands", "6,18,22"});
+    QVERIFY(summarize.p.waitForFinished(20000));
+    summarize.read();
+    const QByteArray &err = summarize.err;
+    QCOMPARE(summarize.p.exitCode(), 4);
+    QVERIFY2(err.contains("2026-12-10.samples.csv: 2 lines skipped (not a sample: unreadable, or a level outside 0 to 200 dB), "
+                          "the first at line 9"),
+             err.constData());
+    QVERIFY2(err.contains("2026-12-12.samples.csv: cannot be read: No such file or directory; the files of its day are "
+                          "left as they were"),
+             err.constData());
+    QVERIFY2(err.contains("2026-12-01.periods.csv: left as it was: the journal of its day is gone"), err.constData());
+    QVERIFY2(err.contains("days.csv: the rows of 2026-12-01 are left as they were"), err.constData());
+
+    // The readable day in the current form, 58 samples in four periods; the rest as it was.
+    const QList<QByteArray> periods = rowsOfFiles(dir, "2026-12-10.periods.csv");
+    QCOMPARE(periods.size(), 4);
+    QVERIFY2(periods[0].startsWith("2026-12-10T14:00:00+01:00,2026-12-10T14:15:00+01:00,14,") && periods[0].endsWith(",A,FAST"),
+             periods[0].constData());
+    QCOMPARE(rowsOfFiles(dir, "days.csv"),
+             (QList<QByteArray>{"2026-12-01,9,0.1,50.0,50.0,,,,50.0,50.0",
+                                "2026-12-10,58,4.0,55.0,55.0,,,,55.0,55.0,7.9,0.0,0.0,A",
+                                "2026-12-11,9,0.1,51.0,51.0,,,,51.0,51.0", "2026-12-12,9,0.1,52.0,52.0,,,,52.0,52.0"}));
+    QFile days(dir.filePath("days.csv"));
+    QVERIFY(days.open(QIODevice::ReadOnly));
+    QVERIFY(days.readLine().startsWith("date,samples,coverage,Leq,Lday,Levening,Lnight,Lden,Lmax,L90,day_coverage,"));
+    QCOMPARE(rowsOfFiles(dir, "2026-12-12.periods.csv"), rowsOfFiles(dir, "2026-12-01.periods.csv"));
+    QFile bands(dir.filePath("bands.csv"));
+    QVERIFY(bands.open(QIODevice::ReadOnly));
+    QCOMPARE(bands.readAll(), QByteArray("day,evening,night\n6,18,22\n"));
 }
 
 QTEST_GUILESS_MAIN(TestE2EMonitorCli)

@@ -84,7 +84,7 @@ void TestE2EServiceCli::serviceCommandLineEndsCleanlyOnHangup()
     QVERIFY2(rowsOfFiles(out, "*.events.csv").last().contains(",stop,"), monitor.err.constData());
     // The hour's period was closed at the stop, with the coverage of a part of it.
     const QList<QByteArray> period = lastPeriod(out).split(',');
-    QCOMPARE(period.size(), 12);
+    QCOMPARE(period.size(), 14);
     QVERIFY2(period[2].toInt() >= 5 && period[3].toDouble() < 1, lastPeriod(out).constData());
     QCOMPARE(monitor.out, lastPeriod(out) + '\n');
     meter.stop();

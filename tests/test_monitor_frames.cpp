@@ -104,9 +104,11 @@ void TestMonitorFrames::everyFrameCountsInItsLineAndInTheSpells()
         "10100 stop ",
     }));
     QCOMPARE(link, (QList<bool>{false, true}));
-    // The period's Lmax and Lmin are those of its frames, not of its spot levels.
-    QCOMPARE(periods.size(), 1);
+    // The period's Lmax and Lmin are those of its frames, not of its spot levels; the lines of C
+    // and SLOW have a row of their own.
+    QCOMPARE(periods.size(), 2);
     QCOMPARE(periods[0].split(',').mid(5, 2), (QStringList{"95.0", "60.0"}));
+    QVERIFY(periods[0].endsWith(",A,FAST") && periods[1].endsWith(",C,SLOW"));
 }
 
 QTEST_GUILESS_MAIN(TestMonitorFrames)

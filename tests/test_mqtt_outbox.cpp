@@ -126,14 +126,15 @@ void TestMqttOutbox::acknowledgementsArePerBrokerAndPrefix()
 void TestMqttOutbox::payloadsKeepTheFiguresAsWritten()
 {
     const QJsonObject p = QJsonDocument::fromJson(MqttPayload::period(
-        "2026-12-11T14:00:00+01:00,2026-12-11T14:15:00+01:00,0,0.0,,,,,,,,")).object();
+        "2026-12-11T14:00:00+01:00,2026-12-11T14:15:00+01:00,0,0.0,,,,,,,,,,")).object();
     QCOMPARE(p.size(), MonitorFiles::PeriodsHeader.count(',') + 1);
     QCOMPARE(p.value("start").toString(), QString("2026-12-11T14:00:00+01:00"));
     QCOMPARE(p.value("samples").toInt(-1), 0);
     QVERIFY(p.value("coverage").isDouble());
     QVERIFY(p.value("Leq").isNull() && p.value("L95").isNull());
-    const QByteArray full = MqttPayload::period("a,b,900,100.0,55.2,71.3,-1.0,63.1,60.2,53.0,45.1,43.9");
-    QVERIFY2(full.contains("\"Leq\": 55.2") && full.contains("\"Lmin\": -1.0"), full.constData());
+    const QByteArray full = MqttPayload::period("a,b,900,100.0,55.2,71.3,-1.0,63.1,60.2,53.0,45.1,43.9,C,FAST");
+    QVERIFY2(full.contains("\"Leq\": 55.2") && full.contains("\"Lmin\": -1.0") && full.contains("\"weighting\": \"C\""),
+             full.constData());
 
     const QJsonObject e = QJsonDocument::fromJson(MqttPayload::event("2026-12-11T14:03:07.250+01:00,weighting,A->C \"x\\")).object();
     QCOMPARE(e.value("event").toString(), QString("weighting"));

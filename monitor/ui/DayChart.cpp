@@ -93,7 +93,8 @@ void DayChart::setPeriods(const CsvRows &periods)
         const double start = secondsOfDay(row[0], false), end = secondsOfDay(row[1], true);
         bool ok = false;
         const double leq = row[4].toDouble(&ok);
-        if (!ok || std::isnan(start) || !(end > start))
+        // A period with rows of two settings of the meter is drawn with the first one.
+        if (!ok || std::isnan(start) || !(end > start) || start < lastEnd)
             continue;
         if (!std::isnan(lastEnd) && start != lastEnd) {
             keys << lastEnd;

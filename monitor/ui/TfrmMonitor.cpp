@@ -8,6 +8,7 @@
 #include "mqtt/MonitorMqtt.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -151,6 +152,9 @@ void TfrmMonitor::build()
     lblState = namedLabel(this, "lblState");
     lblMqtt = namedLabel(this, "lblMqtt");
     lblMqtt->setVisible(false);
+    lblJournal = namedLabel(this, "lblJournal");
+    lblJournal->setWordWrap(true);
+    lblJournal->setVisible(false);
     top->addWidget(btnStart);
     top->addWidget(btnStop);
     top->addSpacing(16);
@@ -214,6 +218,7 @@ void TfrmMonitor::build()
     auto *column = new QVBoxLayout(this);
     column->addLayout(top);
     column->addWidget(lblMqtt);
+    column->addWidget(lblJournal);
     column->addWidget(split, 1);
     resize(900, 620);
 
@@ -258,6 +263,7 @@ bool TfrmMonitor::start(const MonitorSettings &settings)
     m_run = std::move(run);
     m_following = false;
     m_warning = m_alarm = m_lost = false;
+    m_startReports = m_run->core().journalReports();
     m_view = std::make_unique<FolderView>(c.dir, c.periodS, c.intervalMs);
     m_view->setFollowing(false);
     m_view->showDay();
@@ -366,6 +372,7 @@ void TfrmMonitor::openFolder(const QString &dir)
 {
     if (running())
         return;
+    m_startReports.clear();
     m_view = std::make_unique<FolderView>(dir);
     m_view->setFollowing(true);
     m_view->showDay();
@@ -457,7 +464,30 @@ void TfrmMonitor::showChanges(int mask)
         showDayControls();
     showDayControls();
     showLevel();
+    showJournalReport();
     assessment->viewChanged(m_view.get(), mask);
+}
+
+void TfrmMonitor::showJournalReport()
+{
+    // Lines of a journal that are not samples, or a journal that cannot be read, are said, not
+    // passed over in silence: those the run's start read, and the shown day's.
+    QList<JournalReport> reports = m_startReports;
+    if (m_view)
+        reports << m_view->journalReport();
+    QStringList lines;
+    for (const JournalReport &r : std::as_const(reports)) {
+        const QString name = QFileInfo(r.path).fileName();
+        QString line;
+        if (r.unreadable())
+            line = text("JournalUnreadable").arg(name, r.error);
+        else if (r.skipped > 0)
+            line = text("JournalSkipped").arg(name).arg(r.skipped).arg(r.firstSkipped);
+        if (!line.isEmpty() && !lines.contains(line))
+            lines << line;
+    }
+    lblJournal->setText(lines.join(QLatin1Char('\n')));
+    lblJournal->setVisible(!lines.isEmpty());
 }
 
 void TfrmMonitor::eventsFromRows(qsizetype from, bool announce)
@@ -536,11 +566,14 @@ void TfrmMonitor::showLevel()
         lblLevelTime->setText(clockText(t));
     }
     const QList<QByteArray> f = m_view ? m_view->openPeriodRow().split(',') : QList<QByteArray>();
-    const bool open = f.size() >= 12;
-    lblLeq->setText(open ? localNumber(f[4]) + QStringLiteral(" dB") : QStringLiteral("--"));
-    lblLmax->setText(open ? localNumber(f[5]) + QStringLiteral(" dB") : QStringLiteral("--"));
-    lblL90->setText(open ? localNumber(f[10]) + QStringLiteral(" dB") : QStringLiteral("--"));
-    lblCoverage->setText(open ? localNumber(f[3]) + QStringLiteral(" %") : QStringLiteral("--"));
+    auto figure = [&](int column, const char *unit) {
+        const QByteArray v = f.size() >= 12 ? f[column] : QByteArray();
+        return v.isEmpty() ? QStringLiteral("--") : localNumber(v) + QLatin1String(unit);
+    };
+    lblLeq->setText(figure(4, " dB"));
+    lblLmax->setText(figure(5, " dB"));
+    lblL90->setText(figure(10, " dB"));
+    lblCoverage->setText(figure(3, " %"));
 }
 
 void TfrmMonitor::showDayControls()
@@ -587,6 +620,8 @@ void TfrmMonitor::fillEvents()
 
 void TfrmMonitor::fillDays()
 {
+    const Bands &b = m_view->bands();
+    grdDays->setToolTip(text("DaysHours").arg(b.day).arg(b.evening).arg(b.night));
     const CsvRows &rows = m_view->dayRows();
     QList<QStringList> shown;
     for (auto it = rows.crbegin(); it != rows.crend(); ++it) {

@@ -65,6 +65,7 @@ public:
     QLabel *lblDay;
     QLabel *lblState;
     QLabel *lblMqtt;
+    QLabel *lblJournal;
     QLabel *lblAlarm;
     QLabel *lblLevel;
     QLabel *lblLevelTime;
@@ -99,6 +100,7 @@ private:
     void attachMqtt(const MqttSettings &mqtt);
     void detachMqtt();
     void showMqttReport(const QString &report);
+    void showJournalReport();
 
     LiveFeed *m_feed;
     MonitorTime &m_time;
@@ -110,6 +112,7 @@ private:
     struct MqttReports;
     std::shared_ptr<MqttReports> m_mqttReports;
     QStringList m_mqttLog;
+    QList<JournalReport> m_startReports; // what the run's start found in the journals it read
     QTimer m_timer;
     bool m_following = false;
     bool m_lost = false;
