@@ -100,7 +100,7 @@ int commandAssess(const QStringList &args)
                 return cliFail(CliExit::Usage, me, QStringLiteral("--holiday needs a date YYYY-MM-DD"));
             holidays.push_back(*day);
         } else if (a == QLatin1String("--bands")) {
-            if (!(v = valueOf(args, i)) || !(o.bands = Lden::parseBands(*v)))
+            if (!(v = valueOf(args, i)) || !(o.bands = Bands::parse(v->toLatin1())))
                 return cliFail(CliExit::Usage, me, QStringLiteral("--bands needs three hours D,E,N with D < E < N <= 23, e.g. 7,19,23"));
         } else if (a.startsWith(QLatin1String("--")) || !dir.isEmpty()) {
             return cliFail(CliExit::Usage, me, QStringLiteral("unknown option or extra argument: %1").arg(a));
