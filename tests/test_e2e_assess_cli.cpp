@@ -1,7 +1,8 @@
 // End to end: `k352-cli note`, `notes` and `assess` on a monitoring folder. Refused adjustments
-// leave the file as it was; the assessment is the same twice and the same as the core's, and an
-// exclusion added by the command shows in it.
+// leave the file as it was; the assessment is the same twice, the same as the core's and the same
+// from gzipped journals, and an exclusion added by the command shows in it.
 #include "assess/AssessmentCsv.h"
+#include "monitor/JournalCompressor.h"
 #include "support/AssessFolder.h"
 #include "support/CliProcess.h"
 #include "web/FolderJson.h"
@@ -100,6 +101,13 @@ private slots:
         o.from = MonitorText::dayOfDate(QDate(2026, 12, 1));
         o.to = *o.from + 1;
         QCOMPARE(first.out, AssessmentCsv::text(Assessment::assessFolder(dir, o), false));
+        // The journals gzipped, as a monitor leaves the days that are over: the same figures.
+        {
+            JournalCompressor compressor(dir);
+            compressor.compressBefore(MonitorText::dayOfDate(QDate(2026, 12, 4)));
+        }
+        QVERIFY(QFile::exists(Journal::fileName(dir, *o.from) + ".gz"));
+        QCOMPARE(cli(assess).out, first.out);
         const auto row = table(first.out).value(0);
         QCOMPARE(row.at("LAeq_day"), QByteArray("50.0"));
         QCOMPARE(row.at("LAFmax_day"), QByteArray("50.0"));
