@@ -7,10 +7,16 @@
 #include "assess/HourFigures.h"
 #include "monitor/Bands.h"
 
+#include <QStringView>
 #include <optional>
 #include <vector>
 
 namespace Lden {
+
+// The folder's bands (bands.csv) under the names callers of the assessment know them by.
+using Bands = ::Bands;
+inline std::optional<Bands> parseBands(QStringView text) { return Bands::parse(text.toLatin1()); }
+inline QByteArray bandsText(const Bands &bands) { return bands.text(); }
 
 struct BandFigure {
     double coverage = 0;
