@@ -70,20 +70,18 @@ Result assessFolder(const QString &dir, const Options &o, const std::atomic<bool
         ++r.lines;
     };
     sink.fileDone = [&](const JournalReport &report) {
-        if (report.unreadable())
-            r.error = QStringLiteral("%1: %2").arg(report.path, report.error);
-        else if (report.foreign)
-            r.notes << QStringLiteral("%1: not a journal of this program; left alone").arg(report.path);
-        else if (const QString said = report.text(); !said.isEmpty())
-            r.notes << said;
+        // A journal that cannot be read (or only in part) leaves its hours without lines: they
+        // are missing, and the verdicts of their bands say so.
+        if (const QString said = report.text(); !said.isEmpty())
+            r.notes << (report.unreadable() ? said + QStringLiteral("; the hours it holds count as missing") : said);
         // A journal holds the lines of its own date: the days before the one it closes are whole.
         acc.closeBefore(Journal::dayOfFile(report.path) - 1);
     };
-    sink.stop = [&] { return !r.error.isEmpty() || (cancel && cancel->load()); };
+    sink.stop = [&] { return cancel && cancel->load(); };
     feedJournals(dir, sink, o.from.value_or(std::numeric_limits<qint64>::min()),
                  o.to ? *o.to + 1 : std::numeric_limits<qint64>::max());
-    if (!r.error.isEmpty() || (cancel && cancel->load())) {
-        r.cancelled = r.error.isEmpty();
+    if (cancel && cancel->load()) {
+        r.cancelled = true;
         r.taLaerm.clear();
         r.lden.clear();
         return r;

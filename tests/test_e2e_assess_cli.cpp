@@ -108,6 +108,18 @@ private slots:
         }
         QVERIFY(QFile::exists(Journal::fileName(dir, *o.from) + ".gz"));
         QCOMPARE(cli(assess).out, first.out);
+        // A gzipped journal cut short: its hours are missing, said so, and the rest still rated.
+        {
+            QFile cut(Journal::fileName(dir, *o.to) + ".gz");
+            QVERIFY(cut.open(QIODevice::ReadWrite));
+            QVERIFY(cut.resize(cut.size() / 20));
+        }
+        r = cli(assess);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.contains("2026-12-02.samples.csv.gz: cannot be read") && r.err.contains("count as missing"), r.err.constData());
+        QCOMPARE(table(r.out).value(0).at("Lr_day"), table(first.out).value(0).at("Lr_day"));
+        QVERIFY(table(r.out).value(0).at("coverage_night").toDouble() < 50);
+        QCOMPARE(table(r.out).value(1).at("verdict_day"), QByteArray("incomplete"));
         const auto row = table(first.out).value(0);
         QCOMPARE(row.at("LAeq_day"), QByteArray("50.0"));
         QCOMPARE(row.at("LAFmax_day"), QByteArray("50.0"));
