@@ -228,9 +228,9 @@ private slots:
         QCOMPARE(graphWindows(w, GraphRole::File).size(), 1);
     }
 
-    // A chart saved mid-recording: the points not yet recorded count as level 0 in every field
-    // and in the export, never as "nan". A state without subsets is refused; a window whose chart
-    // has none anyway shows no readings.
+    // A chart saved mid-recording: the points not yet recorded have no level, so no figure and no
+    // export line includes them, and the fields count them as left out. A state without subsets is
+    // refused; a window whose chart has none anyway shows no readings.
     void graphFilesWithoutReadingsOrSubsets()
     {
         TfrmMain w(quietOptions());
@@ -246,14 +246,19 @@ private slots:
         QList<TfrmGraph *> files = graphWindows(w, GraphRole::File);
         QCOMPARE(files.size(), 1);
         TfrmGraph *g = files[0];
-        QCOMPARE(g->txtAvgAll->text(), QString("30.5"));
-        QCOMPARE(g->txtMin->text(), QString("0.0"));
+        QCOMPARE(g->txtAvgAll->text(), QString("61.0"));
+        QCOMPARE(g->txtMin->text(), QString("60.0"));
+        QCOMPARE(g->txtLeftOut->text(), QString("3"));
         g->Slider1->setValue1(0);
         QCOMPARE(g->Slider1->Value2(), 4);
-        QCOMPARE(g->txtAvgAB->text(), QString("36.6"));
-        QCOMPARE(g->txtMinAB->text(), QString("0.0"));
+        QCOMPARE(g->txtAvgAB->text(), QString("61.0"));
+        QCOMPARE(g->txtMinAB->text(), QString("60.0"));
+        QCOMPARE(g->txtLeftOutAB->text(), QString("2"));
+        QCOMPARE(g->txtCursorB->text(), QString("----"));
         const QString text = statisticsExportText(g->statisticsFields(), g->PESGraph1->state().data);
         QVERIFY2(!text.contains("nan", Qt::CaseInsensitive), qPrintable(text));
+        QVERIFY(text.contains("\nAusgelassen:3\nAusgelassen zwischen A und B:2\n"));
+        QCOMPARE(text.count('\t'), 3 * 2);
 
         ChartState none;
         none.data.setSubsets(0);

@@ -327,8 +327,8 @@ void GuiOpenSave::saveTableWhateverExtension()
 
 void GuiOpenSave::graphTextByDefault()
 {
-    // Without a replacement, the graph text export writes the chart's points; a point whose level
-    // was never written reads 0, and a point with time 0 ends the file.
+    // Without a replacement, the graph text export writes the chart's points; a point without a
+    // level has no line, and a point with time 0 ends the file.
     LocaleScope scope{QLocale(QStringLiteral("en_US"))};
     GraphTestState state;
     TfrmGraph graph(GraphRole::File, state, state);
@@ -349,7 +349,7 @@ void GuiOpenSave::graphTextByDefault()
     c.SaveDialog1.answer = [&](QFileDialog &) { return name; };
     acceptRangeWhenShown();
     QCOMPARE(c.Save1Click(&graph), SaveOperation::GraphTextComma);
-    QCOMPARE(fileBytes(name), QByteArray("12/31/2010,14:05:30.5,56.7\r\n12/31/2010,14:05:30.250,0.0\r\n"));
+    QCOMPARE(fileBytes(name), QByteArray("12/31/2010,14:05:30.005,56.7\r\n"));
 }
 
 void GuiOpenSave::exportsThatCannotCreateTheirFileSaySo()

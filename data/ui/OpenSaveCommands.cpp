@@ -34,12 +34,11 @@ TextExportResult exportChartText(QWidget *parent, TfrmGraph *window, const QStri
     const PESGraph *chart = window->PESGraph1;
     const ChartData &data = chart->state().data;
     const int count = data.Subsets() > 0 ? data.Points() : 0;
-    // Levels as the chart reads them: a point whose level was never written reads 0.
-    std::vector<float> ys(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        ys[size_t(i)] = data.YData(0, i);
+    // A point without a level (a reading out of the meter's range, a table row without one) has
+    // no line in the file.
     ScopeTextUi ui(parent);
-    return exportGraphText(ui, fileName, count > 0 ? data.xArray(0) : nullptr, ys.data(), count, separator);
+    return exportGraphText(ui, fileName, count > 0 ? data.xArray(0) : nullptr, count > 0 ? data.yArray(0) : nullptr,
+                           count, separator);
 }
 } // namespace
 

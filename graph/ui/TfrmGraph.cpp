@@ -417,10 +417,14 @@ void TfrmGraph::setAverage(const QString &text)
 {
     // The end of a recording: its figures at once.
     txtAvgAll->setText(text);
+    const ChartData &data = PESGraph1->state().data;
+    const int n = data.Subsets() > 0 ? data.Points() : 0;
+    txtLeftOut->setText(QString::number(n > 0 ? chartStatistics(data.xArray(0), data.yArray(0), n).leftOut : 0));
     m_acousticTimer.stop();
     updateAcousticStatistics();
 }
 void TfrmGraph::setSlider(const SliderSpan &span) { pnlStatistic->setSpan(span); }
+void TfrmGraph::setRecordingRate(double seconds) { m_recordingRate = seconds; }
 
 // ---------------------------------------------------------------------------------------------
 // Acoustic figures.
@@ -490,6 +494,7 @@ void TfrmGraph::tbntClrClick()
     PrepareChart(PESGraph1, 1, 130, 30, t + 30.0 / 86400.0, t, 200, templatePath(appDataFolder()), &error);
     redrawChart(*PESGraph1);
     PESGraph1->state().data.reset(0);
+    m_recordingRate.reset();
     if (onCleared)
         onCleared();
     clearMarks(PESGraph1->state(), m_shared.LastAnnotation);
@@ -544,7 +549,10 @@ StatisticsFieldTexts TfrmGraph::statisticsFields() const
 {
     StatisticsFieldTexts f;
     f.startTime = txtStartTime->text();
-    f.samplingRate = txtSamplingRate->currentText();
+    // The rate the data on the chart was taken at; in the real-time window the list may already
+    // hold the rate of the next recording.
+    f.samplingRate = m_role == GraphRole::RealTime && m_recordingRate ? levelText(*m_recordingRate)
+                                                                      : txtSamplingRate->currentText();
     f.dataNo = txtDataNo->text();
     f.avgAll = txtAvgAll->text();
     f.max = txtMax->text();
@@ -560,6 +568,8 @@ StatisticsFieldTexts TfrmGraph::statisticsFields() const
     f.minAB = txtMinAB->text();
     f.minABTime = txtMinABTime->text();
     f.avgAB = txtAvgAB->text();
+    f.leftOut = txtLeftOut->text();
+    f.leftOutAB = txtLeftOutAB->text();
     return f;
 }
 

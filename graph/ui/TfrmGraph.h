@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class PESGraph;
 class SidewaysScrollPanel;
@@ -127,6 +128,7 @@ public:
     void setDataNo(int count) override;
     void setAverage(const QString &text) override;
     void setSlider(const SliderSpan &span) override;
+    void setRecordingRate(double seconds) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -148,4 +150,7 @@ private:
     bool m_closing = false;
     // During a recording the acoustic figures follow the samples a few times a second.
     QTimer m_acousticTimer;
+    // The rate the real-time chart's samples were taken at; none before a recording and after a
+    // clear. The rate list meanwhile holds the rate of the next recording.
+    std::optional<double> m_recordingRate;
 };
