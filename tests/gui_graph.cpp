@@ -182,7 +182,9 @@ void GuiGraph::recordingInTheMainWindow()
     QCOMPARE(asked.last(), QString(" 2 0 nicht gültig"));
     QVERIFY(!w.state().RealTimeRunning);
 
-    // A stop by the user after a few samples keeps exactly those.
+    // A stop by the user after a few samples keeps exactly those. The title given to the chart
+    // of the recording before does not go with the new one.
+    graph->PESGraph1->setMainTitle(QStringLiteral("Halle 3 vormittags"));
     w.runStartDialog = [&](TfrmSetupRealTime &d) {
         d.edtRealTimeNo->setText(" 2000");
         d.txtRate->setCurrentText("0.0");
@@ -190,6 +192,7 @@ void GuiGraph::recordingInTheMainWindow()
     };
     button(&w, "btnRun")->click();
     QVERIFY(w.state().RealTimeRunning);
+    QVERIFY(graph->PESGraph1->MainTitle() != QStringLiteral("Halle 3 vormittags"));
     QVERIFY(runUntil([&] { return w.recorder().sampleCount() >= 3; }, 5000));
     button(&w, "btnStop")->click();
     const int taken = w.recorder().sampleCount();
@@ -411,7 +414,13 @@ void GuiGraph::exportStatesTheRateTheRecordingWasTakenAt()
     emit g.txtSamplingRate->activated(5);
     QCOMPARE(state.SamplingInterval, 5.0f);
     QCOMPARE(g.statisticsFields().samplingRate, QString("0.3"));
+    int asked = 0;
+    g.ask = [&](const QString &) {
+        ++asked;
+        return QMessageBox::Yes;
+    };
     g.tbntClrClick();
+    QCOMPARE(asked, 1); // the recording was not saved
     QCOMPARE(g.statisticsFields().samplingRate, QString("5.0"));
 }
 

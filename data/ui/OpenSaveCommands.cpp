@@ -81,8 +81,8 @@ ChildClass OpenSaveCommands::childClassOf(QWidget *child)
 {
     if (!child)
         return ChildClass::None;
-    if (windowOf<TfrmGraph>(child))
-        return ChildClass::Graph;
+    if (const TfrmGraph *graph = windowOf<TfrmGraph>(child))
+        return graph->role() == GraphRole::DataSet ? ChildClass::DataSetGraph : ChildClass::Graph;
     if (windowOf<TfrmList>(child))
         return ChildClass::List;
     if (windowOf<TfrmDataCapture>(child))
@@ -175,7 +175,7 @@ SaveOperation OpenSaveCommands::Save1Click(QWidget *activeChild)
     m_saveFailed = false;
     const ChildClass cls = childClassOf(activeChild);
     TfrmGraph *graph = windowOf<TfrmGraph>(activeChild);
-    const SaveWindow window = saveWindowFor(cls, graph ? graph->windowTitle() : QString());
+    const SaveWindow window = saveWindowFor(cls);
     if (window == SaveWindow::None || window == SaveWindow::Other)
         return SaveOperation::None;
 
