@@ -235,6 +235,57 @@ constexpr WindowTextEntry kFrmMonitorStart[] = {
     {S::OtherStrings, "MqttLogin", "MQTT login: %1", "MQTT-Anmeldung: %1"},
 };
 
+// The assessment tab of the monitoring window, with the marking on its day chart.
+constexpr WindowTextEntry kAssessmentTab[] = {
+    {S::Captions, "lblStandard", "Standard", "Regelwerk"},
+    {S::Captions, "lblArea", "Area", "Gebiet"},
+    {S::Captions, "lblState", "State", "Bundesland"},
+    {S::Captions, "chkHours", "Hours", "Stunden"},
+    {S::Captions, "btnRecompute", "Recompute", "Neu berechnen"},
+    {S::Captions, "btnRemove", "Remove adjustment", "Eintrag entfernen"},
+    {S::Hints, "cboArea", "GI industrial, GE commercial, MU urban, MI mixed (also MD, MK), WA general residential, WR pure residential, KUR spa areas",
+     "GI Industrie-, GE Gewerbe-, MU urbanes, MI Misch- (auch Dorf-, Kern-), WA allgemeines Wohn-, WR reines Wohngebiet, KUR Kurgebiet"},
+    {S::Hints, "cboState", "The state whose public holidays count", "Das Bundesland, dessen Feiertage gelten"},
+    {S::MultiLines, "grdTaLaerm",
+     "Date,Day type,Coverage day %,LAeq day,KI day,KT day,KR day,Lr day,Limit day,Verdict day,LAFmax day,Peak day,"
+     "Night hour,Coverage night %,LAeq night,KI night,KT night,Lr night,Limit night,Verdict night,LAFmax night,"
+     "Peak night,Excluded s,Left out samples",
+     "Datum,Tagesart,Abdeckung Tag %,LAeq Tag,KI Tag,KT Tag,KR Tag,Lr Tag,IRW Tag,Urteil Tag,LAFmax Tag,Spitze Tag,"
+     "Nachtstunde,Abdeckung Nacht %,LAeq Nacht,KI Nacht,KT Nacht,Lr Nacht,IRW Nacht,Urteil Nacht,LAFmax Nacht,"
+     "Spitze Nacht,Ausgeschlossen s,Ausgelassene Messwerte"},
+    {S::MultiLines, "grdHours", "Start,End,Band,Coverage %,LAeq,LAFTeq,KI,KT,KR,Lr,LAFmax,Excluded s",
+     "Beginn,Ende,Zeitraum,Abdeckung %,LAeq,LAFTeq,KI,KT,KR,Lr,LAFmax,Ausgeschlossen s"},
+    {S::MultiLines, "grdLden", "Date,Lday,Levening,Lnight,Lden,Coverage day %,Coverage evening %,Coverage night %,Excluded s",
+     "Datum,Lday,Levening,Lnight,Lden,Abdeckung Tag %,Abdeckung Abend %,Abdeckung Nacht %,Ausgeschlossen s"},
+    {S::MultiLines, "grdAdjustments", "From,To,Kind,KT dB,Reason or what was heard", "Von,Bis,Art,KT dB,Grund oder Gehörtes"},
+    {S::MultiLines, "Words", "ok,exceeded,incomplete,workday,Sunday,holiday,day,night,all,left out,KT,note",
+     "eingehalten,überschritten,unvollständig,Werktag,Sonntag,Feiertag,Tag,Nacht,alle,ausgeschlossen,KT,Notiz"},
+    {S::OtherStrings, "tabAssessment", "Assessment", "Beurteilung"},
+    {S::OtherStrings, "btnMark", "Mark span", "Zeitraum markieren"},
+    {S::OtherStrings, "MarkHint", "While on, drag over the chart to mark a span: leave it out, give it a KT or write down what was heard",
+     "Solange aktiv: über das Diagramm ziehen, um einen Zeitraum zu markieren: ausschließen, KT vergeben oder notieren, was zu hören war"},
+    {S::OtherStrings, "EventHint", "Double-click an event to write down what was heard", "Doppelklick auf ein Ereignis: notieren, was zu hören war"},
+    {S::OtherStrings, "NoFolder", "No folder shown", "Kein Ordner geöffnet"},
+    {S::OtherStrings, "NoArea", "Choose the area for TA Lärm.", "Bitte das Gebiet für die TA Lärm wählen."},
+    {S::OtherStrings, "NoState", "Choose the state: its public holidays have rest periods in this area.",
+     "Bitte das Bundesland wählen: seine Feiertage haben in diesem Gebiet Ruhezeiten."},
+    {S::OtherStrings, "Computing", "Computing...", "Wird berechnet..."},
+};
+
+// The dialog of a marked span.
+constexpr WindowTextEntry kFrmMarkSpan[] = {
+    {S::Captions, "TfrmMarkSpan", "Marked span", "Markierter Zeitraum"},
+    {S::Captions, "btnOk", "OK", "OK"},
+    {S::Captions, "btnCancel", "Cancel", "Abbrechen"},
+    {S::MultiLines, "Kinds", "Leave out of the assessment,KT 3 dB (tonal or informative),KT 6 dB (tonal or informative),Diary note",
+     "Aus der Beurteilung ausschließen,KT 3 dB (ton- oder informationshaltig),KT 6 dB (ton- oder informationshaltig),Notiz"},
+    {S::OtherStrings, "lblFrom", "From", "Von"},
+    {S::OtherStrings, "lblTo", "To", "Bis"},
+    {S::OtherStrings, "lblKind", "Kind", "Art"},
+    {S::OtherStrings, "lblText", "Reason or what was heard", "Grund oder Gehörtes"},
+    {S::OtherStrings, "NoText", "Please say why, or what was heard.", "Bitte den Grund oder das Gehörte angeben."},
+};
+
 // Range and progress window. Every use sets its own caption; "Druckbereich" is the initial one.
 constexpr WindowTextEntry kFrmScope[] = {
     {S::Captions, "TfrmScope", "Print Range", "Druckbereich"},
@@ -478,6 +529,8 @@ constexpr WindowTable kTables[] = {
     {"TfrmInfo", kFrmInfo},
     {"TfrmMonitor", kFrmMonitor},
     {"TfrmMonitorStart", kFrmMonitorStart},
+    {"AssessmentTab", kAssessmentTab},
+    {"TfrmMarkSpan", kFrmMarkSpan},
     {"WebPage", kWebPage},
     {"Messages", kMessages},
 };

@@ -1,5 +1,6 @@
 #include "cli/CommandHelp.h"
 
+#include "cli/AssessCommand.h"
 #include "cli/MonitorCommand.h"
 #include "cli/PublishCommand.h"
 #include "cli/ServeCommand.h"
@@ -68,7 +69,8 @@ const char *const kHelpNotes =
 QStringList helpBlocks()
 {
     return {QString::fromUtf8(kHelpCommands), QString::fromUtf8(kMonitorHelp), QString::fromUtf8(kPublishHelp),
-            QString::fromUtf8(kServeHelp), QString::fromUtf8(kServiceHelp), QString::fromUtf8(kHelpNotes)};
+            QString::fromUtf8(kServeHelp), QString::fromUtf8(kAssessHelp), QString::fromUtf8(kServiceHelp),
+            QString::fromUtf8(kHelpNotes)};
 }
 
 // A command's entry: its line "  COMMAND ..." and the more deeply indented lines after it.

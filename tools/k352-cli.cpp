@@ -2,6 +2,7 @@
 // dates and times and a point as decimal separator whatever the locale; files use the program's
 // own formats.
 #include "app/Catalogue.h"
+#include "cli/AssessCommand.h"
 #include "cli/CliArgs.h"
 #include "cli/CliLink.h"
 #include "cli/CliMessages.h"
@@ -169,6 +170,12 @@ int main(int argc, char **argv)
         code = commandSummarize(args);
     else if (command == "publish")
         code = commandPublish(args);
+    else if (command == "assess")
+        code = commandAssess(args);
+    else if (command == "note")
+        code = commandNote(args);
+    else if (command == "notes")
+        code = commandNotes(args);
     else if (command == "serve")
         code = commandServe(args, StopSignals::stopRequested);
     else if (isServiceCommand(command))

@@ -166,7 +166,7 @@ QByteArray notes(const QString &dir, qint64 day)
     if (!table)
         return "null";
     qsizetype timeColumn = -1;
-    for (const char *name : {"time", "start", "date"}) {
+    for (const char *name : {"from", "time", "start", "date"}) {
         if (timeColumn < 0)
             timeColumn = table->names.indexOf(QByteArray(name));
     }

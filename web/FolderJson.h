@@ -47,7 +47,7 @@ QByteArray envelopeBins(const DayEnvelope &e, qsizetype first, qsizetype last, i
 int envelopeBinSeconds(qint64 intervalMs);
 
 // Diary notes of the day from the folder's adjustments.csv, with the file's own columns: the rows
-// whose time (the first column named time, start or date) falls on the day. null when the folder
+// whose time (the first column named from, time, start or date) falls on the day. null when the folder
 // has no such file.
 QByteArray notes(const QString &dir, qint64 day);
 

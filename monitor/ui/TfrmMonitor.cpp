@@ -4,6 +4,7 @@
 #include "app/ui/K352Application.h"
 #include "monitor/ui/DayChart.h"
 #include "monitor/ui/DesktopNotifier.h"
+#include "monitor/ui/AssessmentTab.h"
 #include "mqtt/MonitorMqtt.h"
 
 #include <QCloseEvent>
@@ -249,6 +250,7 @@ void TfrmMonitor::build()
     tabs->addTab(grdPeriods, text("tabPeriods"));
     tabs->addTab(grdEvents, text("tabEvents"));
     tabs->addTab(grdDays, text("tabDays"));
+    assessment = AssessmentTab::attach(tabs, chart, grdEvents);
 
     auto *split = new QSplitter(Qt::Vertical, this);
     split->addWidget(upper);
@@ -505,6 +507,7 @@ void TfrmMonitor::showChanges(int mask)
     showDayControls();
     showLevel();
     showJournalReport();
+    assessment->viewChanged(m_view.get(), mask);
 }
 
 void TfrmMonitor::showJournalReport()

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class AssessmentTab;
 class DayChart;
 class MonitorMqtt;
 class QLabel;
@@ -77,6 +78,7 @@ public:
     QTableWidget *grdPeriods;
     QTableWidget *grdEvents;
     QTableWidget *grdDays;
+    AssessmentTab *assessment;
 
 protected:
     void closeEvent(QCloseEvent *e) override;
