@@ -160,7 +160,7 @@ void TfrmMain::FormShow()
         } starting(*this);
         m_meter.start();
     }
-    if (m_closeRequested) {
+    if (std::exchange(m_closeRequested, false)) {
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
@@ -203,8 +203,8 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 bool TfrmMain::FormCloseQuery()
 {
-    if (m_starting) {
-        m_closeRequested = true; // the meter search is still running further up this thread
+    if (m_starting || m_meter.jobRunning()) {
+        m_closeRequested = true; // the meter search or a job is still running further up this thread
         return false;
     }
     if (!closeChildWindows())
@@ -454,6 +454,12 @@ void TfrmMain::connectMeter()
     connect(s, &Meter::searchFinished, this, &TfrmMain::closeSplash);
     connect(s, &Meter::panelNoConnection, this, &TfrmMain::setPanelNoConnection);
     connect(s, &Meter::panelConnectedLook, this, &TfrmMain::setPanelConnectedLook);
+    // A close asked for while a job held the meter (from one of the job's own questions) is
+    // carried out once the job has ended.
+    connect(s, &Meter::jobFinished, this, [this] {
+        if (std::exchange(m_closeRequested, false))
+            QTimer::singleShot(0, this, &QWidget::close);
+    });
     connect(s, &Meter::reading, this, [this](const LiveReading &r) { m_decoder.Decode(r); });
 }
 
