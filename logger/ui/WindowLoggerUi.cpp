@@ -4,7 +4,6 @@
 #include "data/ui/TfrmScope.h"
 #include "logger/ui/TfrmInfo.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -21,8 +20,6 @@ void WindowLoggerUi::showPreparing()
     closePreparing();
     m_info = new TfrmInfo(m_parent);
     m_info->show();
-    // The transfer blocks the event loop from here on: paint the window now.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void WindowLoggerUi::closePreparing()
@@ -46,7 +43,6 @@ void WindowLoggerUi::openProgress(const QString &caption, int total)
     m_progress->lblTotalBytes->setText(QString::number(total));
     m_progress->lblBytesReceived->setText(QStringLiteral("0"));
     m_progress->show();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void WindowLoggerUi::setProgress(int received)
