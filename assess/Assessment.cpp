@@ -43,8 +43,8 @@ ReadReport readJournals(const QString &dir, qint64 first, qint64 last, HourAccum
                 return report;
             }
         }
-        if (reader.skippedLines() > 0)
-            report.notes << QStringLiteral("%1: %2 lines that do not parse skipped").arg(path).arg(reader.skippedLines());
+        if (reader.report().skipped > 0)
+            report.notes << QStringLiteral("%1: %2 lines that do not parse skipped").arg(path).arg(reader.report().skipped);
         // A journal holds the lines of its own date: the days before the one it closes are whole.
         acc.closeBefore(day - 1);
     }

@@ -150,7 +150,7 @@ void HourAccumulator::route(const Sample &s, qint64 spanMs)
         h.f.offsetS = s.time.offsetS;
         h.offsetFromLine = true;
     }
-    const double e = LevelHistogram::energy(s.leq()) * double(spanMs);
+    const double e = energyOfLevel(s.leq() / 10.0) * double(spanMs);
     h.f.weightMs += spanMs;
     h.f.energy += e;
     h.f.ratedEnergy += m_spans.empty() ? e : e * ktFactor(m_spans.ktAt(t));
@@ -207,7 +207,7 @@ DayHours HourAccumulator::close(qint64 day, const DayInfo &info)
                 f.offsetS = t < change ? first : last;
             for (qint16 b : h.blockMax) {
                 if (b != kNoBlock) {
-                    f.blockEnergy += LevelHistogram::energy(b);
+                    f.blockEnergy += energyOfLevel(b / 10.0);
                     ++f.blocks;
                 }
             }
