@@ -138,7 +138,9 @@ void drawDayChart(QCPPainter &painter, const QRectF &rect, const Data &data, siz
     int placed = 0;
     for (const Adjustment &a : data.result.adjustments) {
         ++number;
-        if (a.to.localMs() <= trace.startLocalMs || a.from.localMs() >= endLocal)
+        // KT is an adjustment of the TA Lärm only.
+        if (a.to.localMs() <= trace.startLocalMs || a.from.localMs() >= endLocal
+            || (a.kind == Adjustment::Kind::Kt && !data.taLaerm()))
             continue;
         const double from = std::max(startS, keyOf(a.from)), to = std::min(startS + 86400.0, keyOf(a.to));
         QString text;

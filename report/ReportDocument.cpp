@@ -203,13 +203,13 @@ private:
     {
         Table t;
         t.fontFamily = QStringLiteral("DejaVu Sans Condensed");
-        t.fontPoints = 6.6;
+        t.fontPoints = 6.4;
         t.headers = {w("Date", "Datum"), w("Day type", "Tagesart"), w("Cover. day %", "Abdeck. Tag %"), w("Lr day dB(A)", "Lr Tag dB(A)"),
                      w("Limit", "IRW"), w("Verdict day", "Urteil Tag"), w("LAFmax day", "LAFmax Tag"), w("Peak", "Spitze"),
-                     w("Loudest night hour", "Lauteste Nacht-stunde"), w("Cover. night %", "Abdeck. Nacht %"),
+                     w("Night hour", "Nacht-stunde"), w("Cover. night %", "Abdeck. Nacht %"),
                      w("Lr night dB(A)", "Lr Nacht dB(A)"), w("Limit", "IRW"), w("Verdict night", "Urteil Nacht"),
                      w("LAFmax night", "LAFmax Nacht"), w("Peak", "Spitze")};
-        t.widths = {2.1, 1.3, 1.1, 1.0, 0.7, 2.0, 1.1, 2.0, 1.1, 1.1, 1.0, 0.7, 2.0, 1.1, 2.0};
+        t.widths = {2.4, 1.4, 1.1, 1.0, 0.9, 1.9, 1.3, 1.9, 1.1, 1.1, 1.0, 0.9, 1.9, 1.3, 1.9};
         const int right = int(Qt::AlignRight), leftA = int(Qt::AlignLeft);
         t.alignments = {leftA, leftA, right, right, right, leftA, right, leftA, right, right, right, right, leftA, right, leftA};
         for (const TaLaerm::DayRating &r : d.result.taLaerm) {

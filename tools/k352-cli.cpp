@@ -121,6 +121,7 @@ int main(int argc, char **argv)
 {
     // A command that paints (the report's charts) gets a QApplication, off screen unless a
     // platform is asked for, so that it runs without a display; the others stay on QtCore.
+    qSetMessagePattern(QStringLiteral("k352-cli: %{message}"));
     std::unique_ptr<QCoreApplication> application;
     if (commandNeedsGui(commandOf(argc, argv))) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -133,7 +134,6 @@ int main(int argc, char **argv)
     // Messages in English, also those of the system (file and port errors), whatever the locale.
     setActiveLanguage(Language::English);
     std::setlocale(LC_MESSAGES, "C");
-    qSetMessagePattern(QStringLiteral("k352-cli: %{message}"));
     QStringList args = app.arguments().mid(1);
     QString port;
     if (args.value(0) == "--help" || args.value(0) == "-h") {
