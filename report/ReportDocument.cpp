@@ -204,9 +204,9 @@ private:
         Table t;
         t.fontFamily = QStringLiteral("DejaVu Sans Condensed");
         t.fontPoints = 6.4;
-        t.headers = {w("Date", "Datum"), w("Day type", "Tagesart"), w("Cover. day %", "Abdeck. Tag %"), w("Lr day dB(A)", "Lr Tag dB(A)"),
+        t.headers = {w("Date", "Datum"), w("Day type", "Tagesart"), w("Cover. day %", "Abd. Tag %"), w("Lr day dB(A)", "Lr Tag dB(A)"),
                      w("Limit", "IRW"), w("Verdict day", "Urteil Tag"), w("LAFmax day", "LAFmax Tag"), w("Peak", "Spitze"),
-                     w("Night hour", "Nacht-stunde"), w("Cover. night %", "Abdeck. Nacht %"),
+                     w("Night hour", "Nacht-stunde"), w("Cover. night %", "Abd. Nacht %"),
                      w("Lr night dB(A)", "Lr Nacht dB(A)"), w("Limit", "IRW"), w("Verdict night", "Urteil Nacht"),
                      w("LAFmax night", "LAFmax Nacht"), w("Peak", "Spitze")};
         t.widths = {2.4, 1.4, 1.1, 1.0, 0.9, 1.9, 1.3, 1.9, 1.1, 1.1, 1.0, 0.9, 1.9, 1.3, 1.9};
