@@ -3,6 +3,7 @@
 #include "report/ReportChart.h"
 
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <qcustomplot.h>
 
 namespace Report {
@@ -34,13 +35,17 @@ void Pager::newPage(bool landscape)
     m_height = landscape ? kA4Width : kA4Height;
     if (m_painter) {
         const auto wanted = landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
-        // The first page's layout is set before painting begins.
+        // PDF engines turn a page when asked before it begins; others (a print preview) are
+        // drawn on turned: the first page's layout is set before painting begins.
+        const bool turns = m_painter->paintEngine() && m_painter->paintEngine()->type() == QPaintEngine::Pdf;
         if (m_page > 0) {
-            m_device.setPageOrientation(wanted);
+            if (turns)
+                m_device.setPageOrientation(wanted);
             m_device.newPage();
         }
         m_painter->resetTransform();
-        if (m_device.pageLayout().orientation() != wanted) {
+        const auto actual = turns ? m_device.pageLayout().orientation() : QPageLayout::Portrait;
+        if (actual != wanted) {
             // Drawn turned: the page's left edge at the paper's bottom.
             if (landscape) {
                 m_painter->translate(0, kA4Height);
