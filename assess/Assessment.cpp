@@ -1,7 +1,6 @@
 #include "assess/Assessment.h"
 
-#include "monitor/FolderView.h"
-#include "monitor/Journal.h"
+#include "monitor/Summarize.h"
 
 #include <QFileInfo>
 #include <limits>
@@ -12,54 +11,12 @@ namespace {
 
 constexpr int kTaLaermDayStart = 6;
 
-struct ReadReport {
-    QStringList notes;
-    bool cancelled = false;
-};
-
-// Hands every line of the journals of the dates first..last to the accumulator, and tells it
-// after each journal which days are complete.
-ReadReport readJournals(const QString &dir, qint64 first, qint64 last, HourAccumulator &acc, qint64 &lines,
-                        const std::atomic<bool> *cancel)
-{
-    ReadReport report;
-    for (const QString &path : Journal::files(dir)) {
-        const QDate date = QDate::fromString(QFileInfo(path).fileName().left(10), Qt::ISODate);
-        if (!date.isValid())
-            continue;
-        const qint64 day = MonitorText::dayOfDate(date);
-        if (day < first || day > last)
-            continue;
-        JournalReader reader(path);
-        if (!reader.isJournal()) {
-            report.notes << QStringLiteral("%1: not a journal of this program; left alone").arg(path);
-            continue;
-        }
-        Sample s;
-        while (reader.next(s)) {
-            acc.add(s);
-            if ((++lines & 0xffff) == 0 && cancel && cancel->load()) {
-                report.cancelled = true;
-                return report;
-            }
-        }
-        if (reader.report().skipped > 0)
-            report.notes << QStringLiteral("%1: %2 lines that do not parse skipped").arg(path).arg(reader.report().skipped);
-        // A journal holds the lines of its own date: the days before the one it closes are whole.
-        acc.closeBefore(day - 1);
-    }
-    return report;
-}
-
 } // namespace
-
-Lden::Bands folderBands(const QString &) { return Lden::Bands{}; }
 
 Result assessFolder(const QString &dir, const Options &o, const std::atomic<bool> *cancel)
 {
     Result r;
     r.standard = o.standard;
-    r.bands = o.bands ? *o.bands : folderBands(dir);
     if (!QFileInfo(dir).isDir()) {
         r.error = QStringLiteral("%1: no such folder").arg(dir);
         return r;
@@ -69,12 +26,17 @@ Result assessFolder(const QString &dir, const Options &o, const std::atomic<bool
         r.error = QStringLiteral("TA Lärm needs the area type (GI, GE, MU, MI, WA, WR or KUR)");
         return r;
     }
+    std::optional<Bands> folderBands;
+    if (const MonitorError e = o.bands ? MonitorError{} : BandsFile::read(dir, folderBands)) {
+        r.error = e.message();
+        return r;
+    }
+    r.bands = o.bands ? *o.bands : folderBands.value_or(Bands{});
     if (!Adjustments::read(dir, r.adjustments, r.error))
         return r;
     const AdjustmentSpans spans(r.adjustments);
-    const RunIntervals intervals(dir);
     const TaLaerm::Area area = ta ? *o.area : TaLaerm::Area::MI; // Lden has no areas
-    HourAccumulator acc(ta ? kTaLaermDayStart : r.bands.day, spans, intervals);
+    HourAccumulator acc(ta ? kTaLaermDayStart : r.bands.day, spans);
 
     qint64 leftOut = 0;
     bool kiUnknown = false;
@@ -99,10 +61,26 @@ Result assessFolder(const QString &dir, const Options &o, const std::atomic<bool
         rateDay(d);
         lastRated = d.day;
     };
-    // A date's night lies in the next date's journal.
-    const ReadReport read = readJournals(dir, o.from.value_or(std::numeric_limits<qint64>::min()),
-                                         o.to ? *o.to + 1 : std::numeric_limits<qint64>::max(), acc, r.lines, cancel);
-    if (read.cancelled) {
+
+    // The journals of the dates asked for, and the next date's, which holds the last night.
+    JournalSink sink;
+    sink.runBegins = [&](std::optional<qint64> start, qint64 intervalMs) { acc.beginRun(start, intervalMs); };
+    sink.line = [&](const Sample &s) {
+        acc.add(s);
+        ++r.lines;
+    };
+    sink.fileDone = [&](const JournalReport &report) {
+        // A journal that cannot be read (or only in part) leaves its hours without lines: they
+        // are missing, and the verdicts of their bands say so.
+        if (const QString said = report.text(); !said.isEmpty())
+            r.notes << (report.unreadable() ? said + QStringLiteral("; the hours it holds count as missing") : said);
+        // A journal holds the lines of its own date: the days before the one it closes are whole.
+        acc.closeBefore(Journal::dayOfFile(report.path) - 1);
+    };
+    sink.stop = [&] { return cancel && cancel->load(); };
+    feedJournals(dir, sink, o.from.value_or(std::numeric_limits<qint64>::min()),
+                 o.to ? *o.to + 1 : std::numeric_limits<qint64>::max());
+    if (cancel && cancel->load()) {
         r.cancelled = true;
         r.taLaerm.clear();
         r.lden.clear();
@@ -114,7 +92,6 @@ Result assessFolder(const QString &dir, const Options &o, const std::atomic<bool
     if (!ta)
         r.ldenAll = Lden::combine(r.lden, r.bands);
 
-    r.notes = read.notes;
     if (leftOut > 0)
         r.notes << QStringLiteral("%1 lines of another weighting or response than A and FAST left out").arg(leftOut);
     if (acc.lateLines() > 0)

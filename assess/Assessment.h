@@ -17,16 +17,13 @@ struct Result {
     std::vector<TaLaerm::DayRating> taLaerm;
     std::vector<Lden::DayFigures> lden;
     Lden::AllFigures ldenAll;
-    Lden::Bands bands;
+    Bands bands;
     QList<Adjustment> adjustments;
     QStringList notes; // what a reader of the figures must know, in English
     QString error;     // the folder or its adjustments could not be read; no rows then
     qint64 lines = 0;
     bool cancelled = false;
 };
-
-// The bands the folder's monitoring used; the default when it names none.
-Lden::Bands folderBands(const QString &dir);
 
 // cancel, when given, is looked at now and then; a cancelled result has no rows.
 Result assessFolder(const QString &dir, const Options &options, const std::atomic<bool> *cancel = nullptr);

@@ -23,7 +23,7 @@ struct Options {
     std::optional<TaLaerm::Area> area;
     std::optional<GermanHolidays::State> state;
     std::vector<qint64> extraHolidays; // local holidays the state's list does not hold
-    std::optional<Lden::Bands> bands;  // none: the folder's
+    std::optional<Bands> bands;        // none: the folder's
 };
 
 // The type of an assessment date: a public holiday of the state (the nationwide ones without a

@@ -27,46 +27,25 @@ qint64 hourStart(qint64 utcMs, qint32 offsetS)
 
 qint32 systemOffset(qint64 utcMs) { return QDateTime::fromMSecsSinceEpoch(utcMs).offsetFromUtc(); }
 
-double ktFactor(int kt) { return kt == 0 ? 1.0 : std::pow(10.0, kt / 10.0); }
-
 } // namespace
 
 double levelOfEnergy(double energy) { return 10.0 * std::log10(energy); }
 double energyOfLevel(double level) { return std::pow(10.0, level / 10.0); }
 
-std::optional<double> HourFigures::leq() const
-{
-    return weightMs > 0 ? std::optional(levelOfEnergy(energy / double(weightMs))) : std::nullopt;
-}
+std::optional<double> levelOf(const EnergyMean &mean) { return mean.empty() ? std::nullopt : std::optional(mean.level()); }
 
-std::optional<double> HourFigures::ratedLeq() const
-{
-    return weightMs > 0 ? std::optional(levelOfEnergy(ratedEnergy / double(weightMs))) : std::nullopt;
-}
-
-std::optional<double> HourFigures::taktMaxLeq() const
-{
-    return blocks > 0 ? std::optional(levelOfEnergy(blockEnergy / blocks)) : std::nullopt;
-}
+std::optional<double> HourFigures::leq() const { return levelOf(energy); }
+std::optional<double> HourFigures::ratedLeq() const { return levelOf(rated); }
+std::optional<double> HourFigures::taktMaxLeq() const { return levelOf(taktMax); }
 
 struct HourAccumulator::OpenHour {
     HourFigures f;
-    bool offsetFromLine = false; // a line's time fell in it, so its offset is that line's
     std::array<qint16, kBlocks> blockMax;
     OpenHour() { blockMax.fill(kNoBlock); }
 };
 
-struct HourAccumulator::DayInfo {
-    qint64 firstUtc = std::numeric_limits<qint64>::max();
-    qint64 lastUtc = std::numeric_limits<qint64>::min();
-    qint32 firstOffset = 0, lastOffset = 0;
-    std::map<qint32, qint64> firstOfOffset; // the first line under each offset seen
-    qint64 leftOut = 0;
-};
-
-HourAccumulator::HourAccumulator(int dayStartHour, const AdjustmentSpans &spans, const RunIntervals &intervals)
-    : m_startHour(dayStartHour), m_spans(spans), m_intervals(intervals),
-      m_closedBefore(std::numeric_limits<qint64>::min())
+HourAccumulator::HourAccumulator(int dayStartHour, const AdjustmentSpans &spans)
+    : m_startHour(dayStartHour), m_spans(spans), m_closedBefore(std::numeric_limits<qint64>::min())
 {
 }
 
@@ -74,22 +53,14 @@ HourAccumulator::~HourAccumulator() = default;
 
 qint64 HourAccumulator::dayOf(const Stamp &t) const { return floorDiv(t.localMs() - m_startHour * kHourMs, kDayMs); }
 
-void HourAccumulator::add(const Sample &s)
+void HourAccumulator::beginRun(std::optional<qint64> startUtc, qint64 intervalMs)
 {
-    if (m_pending) {
-        const qint64 cap = m_intervals.at(m_pending->time.utcMs) + kCoverToleranceMs;
-        route(*m_pending, std::clamp<qint64>(s.time.utcMs - m_pending->time.utcMs, 0, cap));
-    }
-    m_pending = s;
+    m_runStart = startUtc;
+    m_intervalMs = intervalMs;
+    m_runPrevious.reset();
 }
 
-void HourAccumulator::finish()
-{
-    if (m_pending)
-        route(*m_pending, m_intervals.at(m_pending->time.utcMs) + kCoverToleranceMs);
-    m_pending.reset();
-    closeBefore(std::numeric_limits<qint64>::max());
-}
+void HourAccumulator::finish() { closeBefore(std::numeric_limits<qint64>::max()); }
 
 HourAccumulator::OpenHour &HourAccumulator::hourAt(qint64 utcMs, qint32 offsetS)
 {
@@ -100,7 +71,6 @@ HourAccumulator::OpenHour &HourAccumulator::hourAt(qint64 utcMs, qint32 offsetS)
     if (!slot) {
         slot = std::make_unique<OpenHour>();
         slot->f.startUtc = key;
-        slot->f.offsetS = offsetS;
     }
     m_lastHour = slot.get();
     return *slot;
@@ -116,112 +86,89 @@ template <typename F> void HourAccumulator::spread(qint64 from, qint64 to, qint3
     }
 }
 
-void HourAccumulator::route(const Sample &s, qint64 spanMs)
+void HourAccumulator::add(const Sample &s)
 {
     const qint64 t = s.time.utcMs;
+    m_timeline.observe(m_last ? &*m_last : nullptr, s.time);
+    m_last = s.time;
+    const qint64 from = coveredFrom(t, m_runPrevious, m_runStart, m_intervalMs);
+    m_runPrevious = t;
+
     const qint64 day = dayOf(s.time);
     if (day < m_closedBefore) {
         ++m_late;
         return;
     }
-    DayInfo &d = m_days[day];
-    if (t < d.firstUtc) {
-        d.firstUtc = t;
-        d.firstOffset = s.time.offsetS;
-    }
-    if (t >= d.lastUtc) {
-        d.lastUtc = t;
-        d.lastOffset = s.time.offsetS;
-    }
-    auto [seen, fresh] = d.firstOfOffset.try_emplace(s.time.offsetS, t);
-    if (!fresh)
-        seen->second = std::min(seen->second, t);
-
+    qint64 &leftOut = m_days[day];
     if (s.weighting != Weighting::A || s.response != Response::Fast) {
-        ++d.leftOut;
+        ++leftOut;
         return;
     }
+    const qint64 spanMs = t - from;
     if (m_spans.excluded(t)) {
-        spread(t, t + spanMs, s.time.offsetS, [](HourFigures &f, qint64 ms) { f.excludedMs += ms; });
+        spread(from, t, s.time.offsetS, [](HourFigures &f, qint64 ms) { f.excludedMs += ms; });
         return;
     }
     OpenHour &h = hourAt(t, s.time.offsetS);
-    if (!h.offsetFromLine) {
-        h.f.offsetS = s.time.offsetS;
-        h.offsetFromLine = true;
-    }
-    const double e = energyOfLevel(s.leq() / 10.0) * double(spanMs);
-    h.f.weightMs += spanMs;
-    h.f.energy += e;
-    h.f.ratedEnergy += m_spans.empty() ? e : e * ktFactor(m_spans.ktAt(t));
+    h.f.energy.add(s.leq(), spanMs);
+    h.f.rated.add(s.leq() + (m_spans.empty() ? 0 : 10 * m_spans.ktAt(t)), spanMs);
     const int max = s.max();
     if (!h.f.hasMax || max > h.f.maxTenths)
         h.f.maxTenths = max;
     h.f.hasMax = true;
     qint16 &block = h.blockMax[size_t((t - h.f.startUtc) / HourFigures::BlockMs)];
     block = std::max(block, qint16(std::clamp(max, -32000, 32000)));
-    if (m_intervals.at(t) > kImpulseIntervalMs)
+    if (m_intervalMs > kImpulseIntervalMs)
         h.f.longInterval = true;
-    spread(t, t + spanMs, s.time.offsetS, [](HourFigures &f, qint64 ms) { f.coveredMs += ms; });
+    spread(from, t, s.time.offsetS, [](HourFigures &f, qint64 ms) { f.coveredMs += ms; });
+}
+
+qint32 HourAccumulator::offsetAt(qint64 utcMs) const
+{
+    return m_timeline.known() ? m_timeline.offsetAt(utcMs) : systemOffset(utcMs);
+}
+
+qint64 HourAccumulator::utcOfLocal(qint64 localMs) const
+{
+    const qint64 guess = localMs - qint64(offsetAt(localMs)) * 1000;
+    return localMs - qint64(offsetAt(guess)) * 1000;
 }
 
 DayHours HourAccumulator::emptyDay(qint64 day) const
 {
     DayHours out;
     out.day = day;
-    const QDate date = MonitorText::dayDate(day);
-    const qint64 start = QDateTime(date, QTime(m_startHour, 0)).toMSecsSinceEpoch();
-    const qint64 end = QDateTime(date.addDays(1), QTime(m_startHour, 0)).toMSecsSinceEpoch();
-    for (qint64 t = start; t < end; t += kHourMs) {
+    const qint64 localStart = day * kDayMs + m_startHour * kHourMs;
+    const qint64 end = utcOfLocal(localStart + kDayMs);
+    for (qint64 t = utcOfLocal(localStart); t < end; t += kHourMs) {
         HourFigures f;
         f.startUtc = t;
-        f.offsetS = systemOffset(t);
-        f.endOffsetS = systemOffset(t + kHourMs);
+        f.offsetS = offsetAt(t);
+        f.endOffsetS = offsetAt(t + kHourMs);
         out.hours.push_back(f);
     }
     return out;
 }
 
-DayHours HourAccumulator::close(qint64 day, const DayInfo &info)
+DayHours HourAccumulator::hoursOf(qint64 day)
 {
-    if (info.firstOfOffset.empty())
-        return emptyDay(day);
-    DayHours out;
-    out.day = day;
-    out.leftOut = info.leftOut;
-    const qint64 localStart = day * kDayMs + m_startHour * kHourMs;
-    const qint32 first = info.firstOffset, last = info.lastOffset;
-    const qint64 startUtc = localStart - qint64(first) * 1000;
-    const qint64 endUtc = localStart + kDayMs - qint64(last) * 1000;
-    // Where the lines show the clock changed: hours without lines of their own take the offset
-    // before or after it.
-    const qint64 change = first == last ? std::numeric_limits<qint64>::max()
-                                        : hourStart(info.firstOfOffset.at(last), last);
-    for (qint64 t = startUtc; t < endUtc; t += kHourMs) {
-        HourFigures f;
-        const auto it = m_hours.find(t);
-        if (it != m_hours.end()) {
-            OpenHour &h = *it->second;
-            f = h.f;
-            if (!h.offsetFromLine)
-                f.offsetS = t < change ? first : last;
-            for (qint16 b : h.blockMax) {
-                if (b != kNoBlock) {
-                    f.blockEnergy += energyOfLevel(b / 10.0);
-                    ++f.blocks;
-                }
-            }
-        } else {
-            f.startUtc = t;
-            f.offsetS = t < change ? first : last;
+    DayHours out = emptyDay(day);
+    for (HourFigures &f : out.hours) {
+        const auto it = m_hours.find(f.startUtc);
+        if (it == m_hours.end())
+            continue;
+        const OpenHour &h = *it->second;
+        const qint32 offset = f.offsetS, endOffset = f.endOffsetS;
+        f = h.f;
+        f.offsetS = offset;
+        f.endOffsetS = endOffset;
+        for (qint16 b : h.blockMax) {
+            if (b != kNoBlock)
+                f.taktMax.add(b, 1);
         }
-        if (!out.hours.empty())
-            out.hours.back().endOffsetS = f.offsetS;
-        out.hours.push_back(f);
     }
     if (!out.hours.empty())
-        out.hours.back().endOffsetS = last;
-    m_hours.erase(m_hours.begin(), m_hours.lower_bound(endUtc));
+        m_hours.erase(m_hours.begin(), m_hours.lower_bound(out.hours.back().startUtc + kHourMs));
     m_lastHour = nullptr;
     return out;
 }
@@ -229,7 +176,8 @@ DayHours HourAccumulator::close(qint64 day, const DayInfo &info)
 void HourAccumulator::closeBefore(qint64 day)
 {
     while (!m_days.empty() && m_days.begin()->first < day) {
-        DayHours hours = close(m_days.begin()->first, m_days.begin()->second);
+        DayHours hours = hoursOf(m_days.begin()->first);
+        hours.leftOut = m_days.begin()->second;
         m_days.erase(m_days.begin());
         if (dayFinished)
             dayFinished(std::move(hours));

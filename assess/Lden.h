@@ -5,6 +5,7 @@
 // with Td, Te, Tn the bands' hours (12, 4, 8 by default). Over several days, each band's energy
 // mean over the days that have it, and Lden of those.
 #include "assess/HourFigures.h"
+#include "monitor/Bands.h"
 
 #include <QStringView>
 #include <optional>
@@ -12,22 +13,15 @@
 
 namespace Lden {
 
-struct Bands {
-    int day = 7, evening = 19, night = 23; // local hours the bands begin
-    int hours(int band) const;             // 0 day, 1 evening, 2 night
-    int bandOf(int hour) const;
-};
-// "7,19,23": 0 <= day < evening < night <= 23.
-std::optional<Bands> parseBands(QStringView text);
-QByteArray bandsText(const Bands &bands);
-
-double level(const Bands &bands, double lday, double levening, double lnight);
+// The folder's bands (bands.csv) under the names callers of the assessment know them by.
+using Bands = ::Bands;
+inline std::optional<Bands> parseBands(QStringView text) { return Bands::parse(text.toLatin1()); }
+inline QByteArray bandsText(const Bands &bands) { return bands.text(); }
 
 struct BandFigure {
     double coverage = 0;
     std::optional<double> level;
-    double energySum = 0; // for the mean over days: sum of weight * energy
-    qint64 weightMs = 0;
+    EnergyMean energy; // the lines' leq, each weighted by the time it covers
     qint64 coveredMs = 0, lengthMs = 0;
 };
 

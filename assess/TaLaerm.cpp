@@ -109,7 +109,7 @@ DayRating rate(const DayHours &day, Area area, DayType type)
         const int hour = h.localHour();
         r.band = hour >= kDayStart && hour < kNightStart ? Band::Day : Band::Night;
         r.coverage = std::min(100.0, h.coverage());
-        r.present = h.coveredMs * 2 >= HourFigures::LengthMs && h.weightMs > 0;
+        r.present = h.coveredMs * 2 >= HourFigures::LengthMs && !h.energy.empty();
         r.excludedS = double(h.excludedMs) / 1000.0;
         r.laeq = h.leq();
         r.laftEq = h.taktMaxLeq();

@@ -4,6 +4,7 @@
 // days that are over. The folder is written to `[dir]` (default a temporary folder) and removed
 // afterwards.
 #include "assess/AssessmentCsv.h"
+#include "bench/JournalDays.h"
 #include "monitor/Journal.h"
 #include "monitor/JournalCompressor.h"
 
@@ -31,30 +32,17 @@ const Stamp kFirst = *MonitorText::parseStamp("2026-11-02T00:00:00.000+01:00");
 void writeFolder(const QString &dir)
 {
     quint32 noise = 12345;
-    QByteArray buffer;
-    for (int d = 0; d < kDays; ++d) {
-        QFile f(Journal::fileName(dir, kFirst.localDay() + d));
-        if (!f.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(f.fileName()));
-        buffer = Journal::Header + '\n';
-        for (qint64 i = 0; i < 86400LL * kLinesPerSecond; ++i) {
-            noise = noise * 1664525u + 1013904223u;
-            Sample s;
-            s.time = {kFirst.utcMs + qint64(d) * 86400000 + i * (1000 / kLinesPerSecond) + qint64(noise >> 30), kFirst.offsetS};
-            s.tenths = 350 + int(noise >> 16) % 450;
-            s.leqTenths = s.tenths;
-            s.maxTenths = s.tenths + int(noise >> 8) % 40;
-            s.minTenths = s.tenths - int(noise >> 12) % 30;
-            s.frames = 1;
-            MonitorText::appendSampleLine(buffer, s);
-            buffer.append('\n');
-            if (buffer.size() > (1 << 20)) {
-                f.write(buffer);
-                buffer.clear();
-            }
-        }
-        f.write(buffer);
-    }
+    writeJournalDays(dir, kFirst, kDays, 86400LL * kLinesPerSecond, [&](int d, qint64 i) {
+        noise = noise * 1664525u + 1013904223u;
+        Sample s;
+        s.time = {kFirst.utcMs + qint64(d) * 86400000 + i * (1000 / kLinesPerSecond) + qint64(noise >> 30), kFirst.offsetS};
+        s.tenths = 350 + int(noise >> 16) % 450;
+        s.leqTenths = s.tenths;
+        s.maxTenths = s.tenths + int(noise >> 8) % 40;
+        s.minTenths = s.tenths - int(noise >> 12) % 30;
+        s.frames = 1;
+        return s;
+    });
     QFile events(dir + "/2026-11-02.events.csv");
     if (!events.open(QIODevice::WriteOnly))
         qFatal("cannot write the events");

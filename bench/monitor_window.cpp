@@ -1,5 +1,6 @@
 // The monitoring window's day chart and folder: a day of 864,000 samples (10 a second) redrawn
 // and paged to, and a folder of 30 days at one sample a second opened until its last day is shown.
+#include "bench/JournalDays.h"
 #include "monitor/Journal.h"
 #include "monitor/MonitorTime.h"
 #include "monitor/Summarize.h"
@@ -19,26 +20,13 @@ void writeJournals(const QString &dir, int days, int perSecond)
 {
     const Stamp first = *MonitorText::parseStamp("2026-12-01T00:00:00.000+01:00");
     quint32 noise = 12345;
-    for (int d = 0; d < days; ++d) {
-        QFile f(Journal::fileName(dir, first.localDay() + d));
-        if (!f.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(f.fileName()));
-        QByteArray buffer = Journal::Header + '\n';
-        const qint64 n = 86400LL * perSecond;
-        for (qint64 i = 0; i < n; ++i) {
-            noise = noise * 1664525u + 1013904223u;
-            Sample s;
-            s.time = {first.utcMs + qint64(d) * 86400000 + i * 1000 / perSecond, first.offsetS};
-            s.tenths = 350 + int(noise >> 16) % 550;
-            MonitorText::appendSampleLine(buffer, s);
-            buffer.append('\n');
-            if (buffer.size() > (1 << 20)) {
-                f.write(buffer);
-                buffer.clear();
-            }
-        }
-        f.write(buffer);
-    }
+    writeJournalDays(dir, first, days, 86400LL * perSecond, [&](int d, qint64 i) {
+        noise = noise * 1664525u + 1013904223u;
+        Sample s;
+        s.time = {first.utcMs + qint64(d) * 86400000 + i * 1000 / perSecond, first.offsetS};
+        s.tenths = 350 + int(noise >> 16) % 550;
+        return s;
+    });
 }
 
 template <typename F> double bestMs(int runs, F f)

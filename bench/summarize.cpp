@@ -3,6 +3,7 @@
 // time of each rebuild, the process's peak memory after each, and its growth from 3 to 30 days. A
 // day at ten lines a second: the journal's size plain and gzipped, the time the compression takes,
 // and the rebuild's time from either form.
+#include "bench/JournalDays.h"
 #include "monitor/GzipFile.h"
 #include "monitor/Journal.h"
 #include "monitor/Summarize.h"
@@ -41,35 +42,22 @@ void writeJournals(const QString &dir, int days, int perSecond)
     const qint64 stepMs = 1000 / perSecond;
     const qint64 perDay = 86400LL * perSecond;
     quint32 noise = 12345;
-    QByteArray buffer;
     QFile events(dir + "/2026-12-01.events.csv");
     if (!events.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(events.fileName()));
     events.write("time,event,detail\n2026-12-01T00:00:00.000+01:00,start,interval " + QByteArray::number(stepMs / 1000.0, 'f', 1)
                  + " s period 900 s\n");
-    for (int d = 0; d < days; ++d) {
-        QFile f(Journal::fileName(dir, first.localDay() + d));
-        if (!f.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(f.fileName()));
-        buffer = Journal::Header + '\n';
-        for (qint64 k = 0; k < perDay; ++k) {
-            noise = noise * 1664525u + 1013904223u;
-            Sample s;
-            s.time = {first.utcMs + qint64(d) * 86400000 + k * stepMs + qint64(noise >> 29), first.offsetS};
-            s.tenths = 350 + int(noise >> 16) % 550;
-            s.minTenths = s.tenths - int(noise >> 28);
-            s.maxTenths = s.tenths + int(noise >> 27);
-            s.leqTenths = s.tenths + int(noise >> 29);
-            s.frames = 10 / perSecond;
-            MonitorText::appendSampleLine(buffer, s);
-            buffer.append('\n');
-            if (buffer.size() > (1 << 20)) {
-                f.write(buffer);
-                buffer.clear();
-            }
-        }
-        f.write(buffer);
-    }
+    writeJournalDays(dir, first, days, perDay, [&](int d, qint64 k) {
+        noise = noise * 1664525u + 1013904223u;
+        Sample s;
+        s.time = {first.utcMs + qint64(d) * 86400000 + k * stepMs + qint64(noise >> 29), first.offsetS};
+        s.tenths = 350 + int(noise >> 16) % 550;
+        s.minTenths = s.tenths - int(noise >> 28);
+        s.maxTenths = s.tenths + int(noise >> 27);
+        s.leqTenths = s.tenths + int(noise >> 29);
+        s.frames = 10 / perSecond;
+        return s;
+    });
 }
 
 double summarizeSeconds(int days, int perSecond, double &rssMb, double &cpu)

@@ -40,7 +40,7 @@ AssessmentArgs::Take AssessmentArgs::take(const QStringList &args, int &i, QStri
         ok = ok && (m_state = GermanHolidays::stateFromCode(v));
         why = QStringLiteral("--state is one of BW BY BE BB HB HH HE MV NI NW RP SL SN ST SH TH");
     } else if (a == QLatin1String("--bands")) {
-        ok = ok && (m_o.bands = Lden::parseBands(v));
+        ok = ok && (m_o.bands = Bands::parse(v.toLatin1()));
         why = QStringLiteral("--bands needs three hours D,E,N with D < E < N <= 23, e.g. 7,19,23");
     } else {
         return Take::NotMine;

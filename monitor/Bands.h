@@ -19,6 +19,8 @@ struct Bands {
     QByteArray text() const;
     // Each band's nominal length in hours (12, 4 and 8 by default).
     int hours(int band) const { return band == 0 ? evening - day : band == 1 ? night - evening : 24 - night + day; }
+    // The band (0 day, 1 evening, 2 night) of a whole hour of the local clock.
+    int bandOf(int hour) const { return hour >= day && hour < evening ? 0 : hour >= evening && hour < night ? 1 : 2; }
     bool operator==(const Bands &o) const { return day == o.day && evening == o.evening && night == o.night; }
 };
 

@@ -81,9 +81,15 @@ private:
         if (m_at < m_end)
             return true;
         const int n = gzread(m_file, m_block.data(), unsigned(m_block.size()));
-        if (n < 0) {
-            int code = 0;
-            setErrorString(QString::fromUtf8(gzerror(m_file, &code)));
+        int code = Z_OK;
+        const char *why = n <= 0 ? gzerror(m_file, &code) : nullptr;
+        // zlib gives what a file cut short holds and then its end, saying Z_BUF_ERROR: a
+        // failure, not the end of the file.
+        if (n < 0 || code == Z_BUF_ERROR) {
+            QString text = QString::fromUtf8(why);
+            if (text.startsWith(m_path + QStringLiteral(": "))) // zlib names the file; the caller does too
+                text.remove(0, m_path.size() + 2);
+            setErrorString(text);
             m_failed = true;
         }
         m_at = 0;

@@ -66,6 +66,20 @@ void appendLeq(QByteArray &out, const EnergyMean &e)
 
 } // namespace
 
+qint64 coveredFrom(qint64 t, std::optional<qint64> previous, std::optional<qint64> runStart, qint64 intervalMs)
+{
+    const qint64 cap = intervalMs + kCoverToleranceMs;
+    if (previous && t > *previous)
+        return t - std::min(cap, t - *previous);
+    if (previous && t == *previous)
+        return t;
+    if (previous) // the clock was set back
+        return t - std::min(cap, intervalMs);
+    if (runStart)
+        return std::max(t - cap, std::min(*runStart, t));
+    return t - cap;
+}
+
 double denLevel(double ld, double le, double ln, const Bands &b)
 {
     return 10.0 * std::log10((b.hours(0) * std::pow(10.0, ld / 10.0) + b.hours(1) * std::pow(10.0, (le + 5.0) / 10.0)
@@ -214,18 +228,7 @@ void StatisticsStream::add(const Sample &s)
     const qint64 t = s.time.utcMs;
     m_timeline.observe(m_last ? &m_last->time : nullptr, s.time);
 
-    // The time the line covers.
-    qint64 from;
-    if (m_runPrev && t > m_runPrev->utcMs)
-        from = t - std::min(m_capMs, t - m_runPrev->utcMs);
-    else if (m_runPrev && t == m_runPrev->utcMs)
-        from = t;
-    else if (m_runPrev) // the clock was set back
-        from = t - std::min(m_capMs, m_intervalMs);
-    else if (m_runStart)
-        from = std::max(t - m_capMs, std::min(*m_runStart, t));
-    else
-        from = t - m_capMs;
+    const qint64 from = coveredFrom(t, m_runPrev ? std::optional(m_runPrev->utcMs) : std::nullopt, m_runStart, m_intervalMs);
 
     auto touch = [&](qint64 start, Row &row) {
         row.changed = true;

@@ -47,6 +47,10 @@ inline const QByteArray OlderDaysHeader = QByteArrayLiteral("date,samples,covera
 // The tolerance added to the interval when a line's coverage is capped.
 constexpr qint64 kCoverToleranceMs = 500;
 
+// Where the time a line at t covers begins (see above): previous is the time of the previous line
+// of its run, runStart the run's start when known.
+qint64 coveredFrom(qint64 t, std::optional<qint64> previous, std::optional<qint64> runStart, qint64 intervalMs);
+
 // Lden from the day, evening and night levels, each band weighted by its hours (12, 4 and 8 for
 // the default bands), the evening with 5 dB and the night with 10 dB added.
 double denLevel(double lday, double levening, double lnight, const Bands &bands = {});

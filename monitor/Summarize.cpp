@@ -132,8 +132,7 @@ bool SummarizeReport::unreadable() const
     return std::any_of(journals.begin(), journals.end(), [](const JournalReport &j) { return j.unreadable(); });
 }
 
-void feedJournals(const QString &dir, StatisticsStream &stream, qint64 fromDay, qint64 toDay,
-                  const std::function<void(const JournalReport &)> &fileDone)
+void feedJournals(const QString &dir, const JournalSink &sink, qint64 fromDay, qint64 toDay)
 {
     const QList<RunStart> runs = MonitorRuns::load(dir, fromDay);
     qsizetype next = 0;
@@ -146,22 +145,32 @@ void feedJournals(const QString &dir, StatisticsStream &stream, qint64 fromDay, 
     }
     JournalPipe pipe(paths);
     JournalPipe::Batch batch;
-    while (pipe.next(batch)) {
+    while (!(sink.stop && sink.stop()) && pipe.next(batch)) {
         for (const Sample &s : batch.samples) {
             while (next < runs.size() && s.time.utcMs >= runs[next].utcMs) {
-                stream.beginRun(runs[next].utcMs, runs[next].settings.intervalMs);
+                sink.runBegins(runs[next].utcMs, runs[next].settings.intervalMs);
                 ++next;
                 started = true;
             }
             if (!started) {
-                stream.beginRun(std::nullopt, intervalFromLines(dir));
+                sink.runBegins(std::nullopt, intervalFromLines(dir));
                 started = true;
             }
-            stream.add(s);
+            sink.line(s);
         }
-        if (batch.done && fileDone)
-            fileDone(*batch.done);
+        if (batch.done && sink.fileDone)
+            sink.fileDone(*batch.done);
     }
+}
+
+void feedJournals(const QString &dir, StatisticsStream &stream, qint64 fromDay, qint64 toDay,
+                  const std::function<void(const JournalReport &)> &fileDone)
+{
+    JournalSink sink;
+    sink.runBegins = [&](std::optional<qint64> start, qint64 intervalMs) { stream.beginRun(start, intervalMs); };
+    sink.line = [&](const Sample &s) { stream.add(s); };
+    sink.fileDone = fileDone;
+    feedJournals(dir, sink, fromDay, toDay);
 }
 
 SummarizeReport summarizeFolder(const QString &dir, int periodS, std::optional<Bands> bands)

@@ -31,6 +31,20 @@ struct SummarizeReport {
 // smallest gap between the first lines of the first journal, else 1 s.
 qint64 folderIntervalMs(const QString &dir);
 
+// Where the lines of the journals go: each run's start (its time when a start event gives it, and
+// its interval) before its first line, every line in the order it was written, each journal's
+// report after its last line. stop is asked between batches of lines.
+struct JournalSink {
+    std::function<void(std::optional<qint64> startUtc, qint64 intervalMs)> runBegins;
+    std::function<void(const Sample &)> line;
+    std::function<void(const JournalReport &)> fileDone;
+    std::function<bool()> stop;
+};
+
+// Reads the journals of [fromDay, toDay] on a thread of its own, oldest first, into sink.
+void feedJournals(const QString &dir, const JournalSink &sink, qint64 fromDay = std::numeric_limits<qint64>::min(),
+                  qint64 toDay = std::numeric_limits<qint64>::max());
+
 // Feeds the lines of the journals of [fromDay, toDay] into stream in the order they were written,
 // starting each run as the folder's start events say. fileDone gets every journal's report.
 void feedJournals(const QString &dir, StatisticsStream &stream, qint64 fromDay = std::numeric_limits<qint64>::min(),

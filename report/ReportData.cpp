@@ -1,5 +1,6 @@
 #include "report/ReportData.h"
 
+#include "monitor/Bands.h"
 #include "monitor/FolderView.h"
 #include "monitor/Journal.h"
 #include "monitor/RowFiles.h"
@@ -246,7 +247,7 @@ Problem gather(const Request &request, Data &out, QString &why, const std::atomi
             out.holidays.push_back({d.day, name ? QString::fromUtf8(name) : QString()});
         }
     }
-    for (const QString &name : {Adjustments::fileName(dir), AssessmentSettings::fileName(dir), dir + QStringLiteral("/bands.csv")}) {
+    for (const QString &name : {Adjustments::fileName(dir), AssessmentSettings::fileName(dir), BandsFile::fileName(dir)}) {
         if (QFileInfo::exists(name))
             used.push_back(name);
     }

@@ -186,7 +186,7 @@ private slots:
                             "all,62.4,52.4,47.4,60.6,100.0,100.0,100.0,0.0\n"));
         // Bands 6,18,22: the day band of 2 December begins with an hour of the night before at
         // 45 dB, 10*lg((10^4.5 + 11*10^6.4)/12) = 63.6; evening 10*lg((10^6.4 + 3*10^5.4)/4) = 59.1.
-        o.bands = Lden::parseBands(u"6,18,22");
+        o.bands = Bands::parse("6,18,22");
         o.from = o.to = MonitorText::dayOfDate(QDate(2026, 12, 2));
         QCOMPARE(table(assessed(dir.path(), o, false)).value(0).at("Lday"), QByteArray("63.6"));
         QCOMPARE(table(assessed(dir.path(), o, false)).value(0).at("Levening"), QByteArray("59.1"));

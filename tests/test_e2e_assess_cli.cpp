@@ -1,7 +1,8 @@
 // End to end: `k352-cli note`, `notes` and `assess` on a monitoring folder. Refused adjustments
-// leave the file as it was; the assessment is the same twice and the same as the core's, and an
-// exclusion added by the command shows in it.
+// leave the file as it was; the assessment is the same twice, the same as the core's and the same
+// from gzipped journals, and an exclusion added by the command shows in it.
 #include "assess/AssessmentCsv.h"
+#include "monitor/JournalCompressor.h"
 #include "support/AssessFolder.h"
 #include "support/CliProcess.h"
 #include "web/FolderJson.h"
@@ -100,6 +101,25 @@ private slots:
         o.from = MonitorText::dayOfDate(QDate(2026, 12, 1));
         o.to = *o.from + 1;
         QCOMPARE(first.out, AssessmentCsv::text(Assessment::assessFolder(dir, o), false));
+        // The journals gzipped, as a monitor leaves the days that are over: the same figures.
+        {
+            JournalCompressor compressor(dir);
+            compressor.compressBefore(MonitorText::dayOfDate(QDate(2026, 12, 4)));
+        }
+        QVERIFY(QFile::exists(Journal::fileName(dir, *o.from) + ".gz"));
+        QCOMPARE(cli(assess).out, first.out);
+        // A gzipped journal cut short: its hours are missing, said so, and the rest still rated.
+        {
+            QFile cut(Journal::fileName(dir, *o.to) + ".gz");
+            QVERIFY(cut.open(QIODevice::ReadWrite));
+            QVERIFY(cut.resize(cut.size() / 20));
+        }
+        r = cli(assess);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.contains("2026-12-02.samples.csv.gz: cannot be read") && r.err.contains("count as missing"), r.err.constData());
+        QCOMPARE(table(r.out).value(0).at("Lr_day"), table(first.out).value(0).at("Lr_day"));
+        QVERIFY(table(r.out).value(0).at("coverage_night").toDouble() < 50);
+        QCOMPARE(table(r.out).value(1).at("verdict_day"), QByteArray("incomplete"));
         const auto row = table(first.out).value(0);
         QCOMPARE(row.at("LAeq_day"), QByteArray("50.0"));
         QCOMPARE(row.at("LAFmax_day"), QByteArray("50.0"));

@@ -178,6 +178,7 @@ void AssessmentTab::build()
     lblNotes->setWordWrap(true);
     grdAssessment = grid(this, "grdAssessment");
     grdAdjustments = grid(this, "grdAdjustments");
+    grdAdjustments->horizontalHeader()->setStretchLastSection(true); // the text, as wide as there is room
     btnRemove = new QPushButton(this);
     btnRemove->setObjectName(QStringLiteral("btnRemove"));
     auto *adjustments = new QWidget(this);
