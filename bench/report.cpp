@@ -2,6 +2,7 @@
 // write the PDF of one day and of 30 days (with exclusions, KT spans, diary notes and a warning
 // each evening), the process's peak memory, and the size of each PDF. The folder is written to
 // `[dir]` (default a temporary folder) and removed afterwards.
+#include "bench/JournalDays.h"
 #include "monitor/Journal.h"
 #include "report/ReportPdf.h"
 
@@ -26,16 +27,14 @@ double peakRssMb()
 
 const Stamp kFirst = *MonitorText::parseStamp("2026-11-02T00:00:00.000+01:00");
 
-// A quiet street by day and at night, a venue from 19:00 to 23:00 with a beat every 5 s.
-void writeDay(const QString &dir, int d, quint32 &noise)
+// A quiet street by day and at night, a venue from 19:00 to 23:00 with a beat every 5 s; a
+// warning each evening, exclusions, KT spans and diary notes every other day.
+void writeFolder(const QString &dir)
 {
-    QFile f(Journal::fileName(dir, kFirst.localDay() + d));
-    if (!f.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(f.fileName()));
-    QByteArray text = Journal::Header + '\n';
-    for (int s = 0; s < 86400; ++s) {
+    quint32 noise = 4711;
+    writeJournalDays(dir, kFirst, kDays, 86400, [&noise](int d, qint64 s) {
         noise = noise * 1664525u + 1013904223u;
-        const int hour = s / 3600;
+        const qint64 hour = s / 3600;
         const int base = hour >= 19 && hour < 23 ? 560 : hour >= 6 && hour < 22 ? 450 : 360;
         Sample line;
         line.time = {kFirst.utcMs + (qint64(d) * 86400 + s) * 1000, kFirst.offsetS};
@@ -44,34 +43,25 @@ void writeDay(const QString &dir, int d, quint32 &noise)
         line.maxTenths = line.tenths + (base == 560 && s % 5 == 0 ? 80 : int(noise >> 8) % 30);
         line.minTenths = line.tenths - int(noise >> 12) % 25;
         line.frames = 10;
-        MonitorText::appendSampleLine(text, line);
-        text += '\n';
-    }
-    f.write(text);
-    QFile events(dir + "/" + MonitorText::dayText(kFirst.localDay() + d) + ".events.csv");
-    if (!events.open(QIODevice::WriteOnly))
-        qFatal("cannot write the events");
-    const QByteArray date = MonitorText::dayText(kFirst.localDay() + d);
-    events.write("time,event,detail\n" + (d == 0 ? date + "T00:00:00.000+01:00,start,interval 1.0 s period 900 s\n" : QByteArray())
-                 + date + "T19:00:00.000+01:00,warning,64.0\n" + date + "T22:59:59.000+01:00,warning-end,max 72.0 dB for 14399.0 s\n");
-}
-
-void writeFolder(const QString &dir)
-{
-    quint32 noise = 4711;
-    for (int d = 0; d < kDays; ++d)
-        writeDay(dir, d, noise);
-    QFile adjustments(Adjustments::fileName(dir));
-    if (!adjustments.open(QIODevice::WriteOnly))
-        qFatal("cannot write the adjustments");
+        return line;
+    });
     QByteArray rows = Adjustments::Header + '\n';
-    for (int d = 0; d < kDays; d += 2) {
+    for (int d = 0; d < kDays; ++d) {
         const QByteArray date = MonitorText::dayText(kFirst.localDay() + d);
-        rows += date + "T10:00:00+01:00," + date + "T10:30:00+01:00,exclude,,our own lawn mower\n";
-        rows += date + "T21:00:00+01:00," + date + "T22:00:00+01:00,kt,3,the kitchen fan hums\n";
-        rows += date + "T23:10:00+01:00," + date + "T23:12:00+01:00,note,,bottles thrown into the container\n";
+        QFile events(dir + "/" + date + ".events.csv");
+        if (!events.open(QIODevice::WriteOnly))
+            qFatal("cannot write the events");
+        events.write("time,event,detail\n" + (d == 0 ? date + "T00:00:00.000+01:00,start,interval 1.0 s period 900 s\n" : QByteArray())
+                     + date + "T19:00:00.000+01:00,warning,64.0\n" + date + "T22:59:59.000+01:00,warning-end,max 72.0 dB for 14399.0 s\n");
+        if (d % 2 == 0) {
+            rows += date + "T10:00:00+01:00," + date + "T10:30:00+01:00,exclude,,our own lawn mower\n";
+            rows += date + "T21:00:00+01:00," + date + "T22:00:00+01:00,kt,3,the kitchen fan hums\n";
+            rows += date + "T23:10:00+01:00," + date + "T23:12:00+01:00,note,,bottles thrown into the container\n";
+        }
     }
-    adjustments.write(rows);
+    QFile adjustments(Adjustments::fileName(dir));
+    if (!adjustments.open(QIODevice::WriteOnly) || adjustments.write(rows) != rows.size())
+        qFatal("cannot write the adjustments");
 }
 
 void report(const QString &dir, const QString &pdf, int days, const char *name)
