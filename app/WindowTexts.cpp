@@ -218,7 +218,7 @@ constexpr WindowTextEntry kAssessmentTab[] = {
     {S::Captions, "lblState", "State", "Bundesland"},
     {S::Captions, "chkHours", "Hours", "Stunden"},
     {S::Captions, "btnRecompute", "Recompute", "Neu berechnen"},
-    {S::Captions, "btnReport", "Report...", "Bericht..."},
+    {S::Captions, "btnReport", "Report…", "Bericht…"},
     {S::Hints, "btnReport", "The measurement report of the folder: preview, print, save as PDF",
      "Der Messbericht des Ordners: Vorschau, Drucken, als PDF speichern"},
     {S::Captions, "btnRemove", "Remove adjustment", "Eintrag entfernen"},
@@ -268,9 +268,9 @@ constexpr WindowTextEntry kFrmMarkSpan[] = {
 // The report dialog of the monitoring window.
 constexpr WindowTextEntry kFrmReport[] = {
     {S::Captions, "TfrmReport", "Report", "Bericht"},
-    {S::Captions, "btnPreview", "Preview...", "Vorschau..."},
-    {S::Captions, "btnPrint", "Print...", "Drucken..."},
-    {S::Captions, "btnSavePdf", "Save as PDF...", "Als PDF speichern..."},
+    {S::Captions, "btnPreview", "Preview…", "Vorschau…"},
+    {S::Captions, "btnPrint", "Print…", "Drucken…"},
+    {S::Captions, "btnSavePdf", "Save as PDF…", "Als PDF speichern…"},
     {S::Captions, "btnClose", "Close", "Schließen"},
     {S::OtherStrings, "lblTitle", "Title", "Titel"},
     {S::OtherStrings, "lblSite", "Site", "Messort"},

@@ -5,6 +5,7 @@
 // afterwards.
 #include "assess/AssessmentCsv.h"
 #include "bench/JournalDays.h"
+#include "bench/PeakMemory.h"
 #include "monitor/Journal.h"
 #include "monitor/JournalCompressor.h"
 
@@ -13,19 +14,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
 constexpr int kDays = 30;
 constexpr int kLinesPerSecond = 10;
-
-double peakRssMb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
-}
 
 const Stamp kFirst = *MonitorText::parseStamp("2026-11-02T00:00:00.000+01:00");
 

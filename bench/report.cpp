@@ -3,6 +3,7 @@
 // each evening), the process's peak memory, and the size of each PDF. The folder is written to
 // `[dir]` (default a temporary folder) and removed afterwards.
 #include "bench/JournalDays.h"
+#include "bench/PeakMemory.h"
 #include "monitor/Journal.h"
 #include "report/ReportPdf.h"
 
@@ -12,18 +13,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
 constexpr int kDays = 30;
-
-double peakRssMb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
-}
 
 const Stamp kFirst = *MonitorText::parseStamp("2026-11-02T00:00:00.000+01:00");
 

@@ -55,23 +55,17 @@ std::optional<Stamp> parseTime(const QString &dir, const QString &text, const QD
 int commandAssess(const QStringList &args)
 {
     const char *const me = "assess";
-    QString dir, why;
+    QString dir;
     AssessmentArgs chosen;
     bool hours = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        const AssessmentArgs::Take took = chosen.take(args, i, why);
-        if (took == AssessmentArgs::Take::Bad)
-            return cliFail(CliExit::Usage, me, why);
-        if (took == AssessmentArgs::Take::Taken)
-            continue;
-        if (a == QLatin1String("--hours"))
-            hours = true;
-        else if (a.startsWith(QLatin1String("--")) || !dir.isEmpty())
-            return cliFail(CliExit::Usage, me, QStringLiteral("unknown option or extra argument: %1").arg(a));
-        else
-            dir = a;
-    }
+    auto other = [&hours](const QStringList &all, int &i, QString &) {
+        if (all[i] != QLatin1String("--hours"))
+            return AssessmentArgs::Take::NotMine;
+        hours = true;
+        return AssessmentArgs::Take::Taken;
+    };
+    if (const int code = chosen.parse(me, args, dir, other))
+        return code;
     if (dir.isEmpty())
         return cliFail(CliExit::Usage, me, QStringLiteral("needs the folder: assess DIR [OPTIONS]"));
     Assessment::Options o;

@@ -52,6 +52,25 @@ AssessmentArgs::Take AssessmentArgs::take(const QStringList &args, int &i, QStri
     return Take::Taken;
 }
 
+int AssessmentArgs::parse(const char *me, const QStringList &args, QString &dir, const Other &other)
+{
+    QString why;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        Take took = take(args, i, why);
+        if (took == Take::NotMine)
+            took = other(args, i, why);
+        if (took == Take::Bad)
+            return cliFail(CliExit::Usage, me, why);
+        if (took == Take::Taken)
+            continue;
+        if (a.startsWith(QLatin1String("--")) || !dir.isEmpty())
+            return cliFail(CliExit::Usage, me, QStringLiteral("unknown option or extra argument: %1").arg(a));
+        dir = a;
+    }
+    return CliExit::Success;
+}
+
 int AssessmentArgs::resolve(const char *me, const QString &dir, Assessment::Options &o, bool hours) const
 {
     if (!QFileInfo(dir).isDir())

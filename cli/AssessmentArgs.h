@@ -5,6 +5,7 @@
 #include "assess/AssessmentOptions.h"
 
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // The value after an option, or none (and i is left at the option) when it is missing.
@@ -21,6 +22,11 @@ public:
     // Takes args[i] (and its value, moving i on) when it is one of the assessment's options; Bad
     // and why when its value is not one.
     Take take(const QStringList &args, int &i, QString &why);
+    using Other = std::function<Take(const QStringList &args, int &i, QString &why)>;
+    // Goes through a command's arguments: the assessment's options, those other takes (it moves i
+    // past a value), and the folder, the one argument that is no option. 0, or the exit code after
+    // the message (me: the command's name).
+    int parse(const char *me, const QStringList &args, QString &dir, const Other &other);
     // The options for dir: the folder's remembered choice with the given ones over it, checked.
     // 0, or the exit code after the message (me: the command's name). hours: --hours was given.
     int resolve(const char *me, const QString &dir, Assessment::Options &out, bool hours = false) const;

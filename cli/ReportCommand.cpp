@@ -27,36 +27,32 @@ int commandReport(const QStringList &args)
     request.language = QLocale::system().language() == QLocale::German ? Report::Language::German : Report::Language::English;
     QString out, why;
     AssessmentArgs chosen;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        const AssessmentArgs::Take took = chosen.take(args, i, why);
-        if (took == AssessmentArgs::Take::Bad)
-            return cliFail(CliExit::Usage, me, why);
-        if (took == AssessmentArgs::Take::Taken)
-            continue;
-        std::optional<QString> v;
-        if (a == QLatin1String("--out") || a == QLatin1String("--title") || a == QLatin1String("--site")
-            || a == QLatin1String("--operator") || a == QLatin1String("--lang")) {
-            if (!(v = optionValue(args, i)))
-                return cliFail(CliExit::Usage, me, QStringLiteral("%1 needs a value").arg(a));
-            if (a == QLatin1String("--out"))
-                out = *v;
-            else if (a == QLatin1String("--title"))
-                request.title = *v;
-            else if (a == QLatin1String("--site"))
-                request.site = *v;
-            else if (a == QLatin1String("--operator"))
-                request.operatorName = *v;
-            else if (*v == QLatin1String("de") || *v == QLatin1String("en"))
-                request.language = *v == QLatin1String("de") ? Report::Language::German : Report::Language::English;
-            else
-                return cliFail(CliExit::Usage, me, QStringLiteral("--lang is de or en"));
-        } else if (a.startsWith(QLatin1String("--")) || !request.dir.isEmpty()) {
-            return cliFail(CliExit::Usage, me, QStringLiteral("unknown option or extra argument: %1").arg(a));
-        } else {
-            request.dir = a;
+    auto other = [&](const QStringList &all, int &i, QString &bad) {
+        const QString &a = all[i];
+        QString *field = a == QLatin1String("--out")        ? &out
+                         : a == QLatin1String("--title")    ? &request.title
+                         : a == QLatin1String("--site")     ? &request.site
+                         : a == QLatin1String("--operator") ? &request.operatorName
+                                                            : nullptr;
+        if (!field && a != QLatin1String("--lang"))
+            return AssessmentArgs::Take::NotMine;
+        const std::optional<QString> v = optionValue(all, i);
+        if (!v) {
+            bad = QStringLiteral("%1 needs a value").arg(a);
+            return AssessmentArgs::Take::Bad;
         }
-    }
+        if (field) {
+            *field = *v;
+        } else if (*v == QLatin1String("de") || *v == QLatin1String("en")) {
+            request.language = *v == QLatin1String("de") ? Report::Language::German : Report::Language::English;
+        } else {
+            bad = QStringLiteral("--lang is de or en");
+            return AssessmentArgs::Take::Bad;
+        }
+        return AssessmentArgs::Take::Taken;
+    };
+    if (const int code = chosen.parse(me, args, request.dir, other))
+        return code;
     if (request.dir.isEmpty())
         return cliFail(CliExit::Usage, me, QStringLiteral("needs the folder: report DIR --out FILE.pdf [OPTIONS]"));
     if (out.isEmpty())

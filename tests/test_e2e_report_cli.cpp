@@ -4,7 +4,7 @@
 // and a line for a date without samples. Bad input is refused with its exit code and leaves no
 // PDF, nor a half-written one, behind.
 #include "support/AssessFolder.h"
-#include "support/CliProcess.h"
+#include "support/CliRun.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -12,25 +12,6 @@
 #include <ctime>
 
 namespace {
-
-struct Run {
-    int code = -1;
-    QByteArray out, err;
-};
-
-Run cli(const QStringList &args)
-{
-    CliProcess c;
-    c.start(args);
-    Run r;
-    if (!c.p.waitForFinished(60000))
-        return r;
-    c.read();
-    r.code = c.p.exitCode();
-    r.out = c.out;
-    r.err = c.err;
-    return r;
-}
 
 QString pdfText(const QString &pdf)
 {
@@ -75,7 +56,7 @@ private slots:
                               "2026-12-02T10:00:00+01:00,2026-12-02T10:20:00+01:00,exclude,,\"eigener Rasenmäher, nicht die Quelle\"\n"
                               "2026-12-02T23:15:00+01:00,2026-12-02T23:20:00+01:00,note,,bottles thrown into the container\n");
         const QStringList options{"--area", "WA", "--state", "NW", "--from", "2026-11-30", "--to", "2026-12-02"};
-        const Run assess = cli(QStringList{"assess", dir} + options);
+        const CliRun assess = runCli(QStringList{"assess", dir} + options);
         QCOMPARE(assess.code, 0);
         const auto rows = table(assess.out);
         QCOMPARE(rows.size(), 3);
@@ -83,7 +64,7 @@ private slots:
         for (const char *lang : {"de", "en"}) {
             const bool de = QByteArray(lang) == "de";
             const QString pdf = tmp.path() + QStringLiteral("/report-%1.pdf").arg(lang);
-            const Run r = cli(QStringList{"report", dir, "--out", pdf, "--lang", lang, "--site", "Hofgarten 3"} + options);
+            const CliRun r = runCli(QStringList{"report", dir, "--out", pdf, "--lang", lang, "--site", "Hofgarten 3"} + options);
             QVERIFY2(r.code == 0, r.err.constData());
             const QString text = pdfText(pdf);
             QVERIFY(!text.isEmpty());
@@ -120,7 +101,7 @@ private slots:
             QVERIFY(text.contains(de ? QStringLiteral("Seite 1 von") : QStringLiteral("Page 1 of")));
         }
         // A date without any sample gets a line instead of a chart.
-        const Run empty = cli({"report", dir, "--out", tmp.path() + "/empty.pdf", "--lang", "en", "--area", "MI", "--from",
+        const CliRun empty = runCli({"report", dir, "--out", tmp.path() + "/empty.pdf", "--lang", "en", "--area", "MI", "--from",
                                "2026-12-02", "--to", "2026-12-05"});
         QVERIFY2(empty.code == 0, empty.err.constData());
         const QString text = pdfText(tmp.path() + "/empty.pdf");
@@ -156,7 +137,7 @@ private slots:
             {{"report", dir, "--out", tmp.path() + "/nowhere/report.pdf", "--area", "MI"}, 4, "does not exist"},
         };
         for (const Bad &bad : cases) {
-            const Run r = cli(bad.args);
+            const CliRun r = runCli(bad.args);
             QVERIFY2(r.code == bad.code, qPrintable(bad.args.join(' ') + ": " + QString::fromUtf8(r.err)));
             QVERIFY2(r.err.contains(bad.why), r.err.constData());
             QCOMPARE(QDir(tmp.path() + "/out").entryList(QDir::Files), QStringList{"report.pdf"});
@@ -165,7 +146,7 @@ private slots:
             QCOMPARE(f.readAll(), QByteArray("earlier report"));
         }
         // The good run replaces it whole.
-        const Run good = cli({"report", dir, "--out", out, "--area", "MI"});
+        const CliRun good = runCli({"report", dir, "--out", out, "--area", "MI"});
         QVERIFY2(good.code == 0, good.err.constData());
         QFile f(out);
         QVERIFY(f.open(QIODevice::ReadOnly));
