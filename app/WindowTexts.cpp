@@ -219,12 +219,12 @@ constexpr WindowTextEntry kAssessmentTab[] = {
     {S::Captions, "chkHours", "Hours", "Stunden"},
     {S::Captions, "btnRecompute", "Recompute", "Neu berechnen"},
     {S::Captions, "btnReport", "Report…", "Bericht…"},
-    {S::Hints, "btnReport", "The measurement report of the folder: preview, print, save as PDF",
-     "Der Messbericht des Ordners: Vorschau, Drucken, als PDF speichern"},
     {S::Captions, "btnRemove", "Remove adjustment", "Eintrag entfernen"},
     {S::Hints, "cboArea", "GI industrial, GE commercial, MU urban, MI mixed (also MD, MK), WA general residential, WR pure residential, KUR spa areas",
      "GI Industrie-, GE Gewerbe-, MU urbanes, MI Misch- (auch Dorf-, Kern-), WA allgemeines Wohn-, WR reines Wohngebiet, KUR Kurgebiet"},
     {S::Hints, "cboState", "The state whose public holidays count", "Das Bundesland, dessen Feiertage gelten"},
+    {S::Hints, "btnReport", "The measurement report of the folder: preview, print, save as PDF",
+     "Der Messbericht des Ordners: Vorschau, Drucken, als PDF speichern"},
     {S::MultiLines, "grdTaLaerm",
      "Date,Day type,Coverage day %,LAeq day,KI day,KT day,KR day,Lr day,Limit day,Verdict day,LAFmax day,Peak day,"
      "Night hour,Coverage night %,LAeq night,KI night,KT night,Lr night,Limit night,Verdict night,LAFmax night,"
