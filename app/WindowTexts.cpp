@@ -95,12 +95,12 @@ constexpr WindowTextEntry kFrmAbout[] = {
 
 // Start dialog of a real-time recording.
 constexpr WindowTextEntry kFrmSetupRealTime[] = {
-    {S::Captions, "TfrmSetupRealTime", "Real-Time Setup", "Real-Time Setup"},
-    {S::Captions, "Label1", "Real-Time data no to be recorded", "Anzahl aufzunehmende Messwerte"},
-    {S::Captions, "Label2", "(Adjust the number to meet your need)", "(Direkte Eingabe)"},
-    {S::Captions, "Label3", "Real -Time Sampling Rate", "Messrate"},
-    {S::Captions, "Label4", "second", "Sekunden"},
-    {S::Captions, "Label5", "Recording Period", "Aufzeichnungsdauer (Info)"},
+    {S::Captions, "TfrmSetupRealTime", "Real-Time Setup", "Onlinemessung einrichten"},
+    {S::Captions, "Label1", "Number of values to record", "Anzahl aufzunehmende Messwerte"},
+    {S::Captions, "Label2", "(type the number)", "(Direkte Eingabe)"},
+    {S::Captions, "Label3", "Sampling rate", "Messrate"},
+    {S::Captions, "Label4", "seconds", "Sekunden"},
+    {S::Captions, "Label5", "Recording duration (info)", "Aufzeichnungsdauer (Info)"},
     {S::Captions, "Label6", "HH:MM:SS", "HH:MM:SS"},
     {S::Captions, "btnOpenSingleSet", "Start", "Start"},
     {S::Captions, "Button1", "Cancel", "Abbrechen"},
@@ -119,6 +119,16 @@ constexpr WindowTextEntry kFrmMonitor[] = {
     {S::Captions, "lblCoverageCaption", "Coverage", "Abdeckung"},
     {S::Hints, "btnPrevDay", "Previous day", "Vorheriger Tag"},
     {S::Hints, "btnNextDay", "Next day", "Nächster Tag"},
+    // What each figure is: its definition, for the figures on the left and the tables' columns.
+    {S::Hints, "lblLevel", "The level of the last sample, with the meter's weighting (A or C) and response (FAST or SLOW); shown while samples come in.",
+     "Der Pegel des letzten Messwerts, mit der Bewertung (A oder C) und Zeitbewertung (FAST oder SLOW) des Messgeräts; angezeigt, solange Messwerte eintreffen."},
+    {S::Hints, "lblLeq", "Leq: the equivalent continuous level, 10·log10 of the mean of 10^(L/10) over the journal's lines (each line's Leq since the line before), weighted by the time each covers.",
+     "Leq: der energieäquivalente Dauerschallpegel, 10·log10 des Mittels von 10^(L/10) über die Zeilen des Journals (ihr Leq seit der vorigen Zeile), gewichtet mit der Zeit, die jede abdeckt."},
+    {S::Hints, "lblLmax", "Lmax: the highest level.", "Lmax: der höchste Pegel."},
+    {S::Hints, "lblL90", "L90: the level exceeded by 90 % of the samples (the background level); samples sorted, interpolated at (count − 1)·0.1.",
+     "L90: der Pegel, den 90 % der Messwerte überschreiten (Hintergrundpegel); Messwerte sortiert, interpoliert bei (Anzahl − 1)·0,1."},
+    {S::Hints, "lblCoverage", "Coverage: the percentage of the time for which samples came; each sample covers the time to the next one, at most the interval plus 0.5 s.",
+     "Abdeckung: der Anteil der Zeit in Prozent, für den Messwerte kamen; jeder Messwert deckt die Zeit bis zum nächsten ab, höchstens das Messintervall plus 0,5 s."},
     {S::MultiLines, "grdPeriods", "Start,End,Samples,Coverage %,Leq,Lmax,Lmin,L5,L10,L50,L90,L95,Weighting,Response",
      "Beginn,Ende,Messwerte,Abdeckung %,Leq,Lmax,Lmin,L5,L10,L50,L90,L95,Frequenzbewertung,Zeitbewertung"},
     {S::MultiLines, "grdEvents", "Time,Event,Detail", "Zeit,Ereignis,Details"},
@@ -140,6 +150,20 @@ constexpr WindowTextEntry kFrmMonitor[] = {
     {S::OtherStrings, "NotifyAlarm", "Noise alarm", "Lärmalarm"},
     {S::OtherStrings, "WriteFailed", "Monitoring stopped: %1", "Langzeitmessung angehalten: %1"},
     {S::OtherStrings, "MqttState", "MQTT %1: %2", "MQTT %1: %2"},
+    {S::OtherStrings, "FigureSamples", "The number of samples.", "Die Anzahl der Messwerte."},
+    {S::OtherStrings, "FigureLmin", "Lmin: the lowest level.", "Lmin: der niedrigste Pegel."},
+    {S::OtherStrings, "FigureLn",
+     "%1: the level exceeded by %2 % of the samples; samples sorted ascending, interpolated at (count − 1)·(1 − %2/100).",
+     "%1: der Pegel, den %2 % der Messwerte überschreiten; Messwerte aufsteigend sortiert, interpoliert bei (Anzahl − 1)·(1 − %2/100)."},
+    {S::OtherStrings, "FigureLday", "Lday: the Leq of the folder's day hours (bands.csv, by default 07:00 to 19:00).", "Lday: der Leq der Tagstunden des Ordners (bands.csv, üblich 07:00 bis 19:00 Uhr)."},
+    {S::OtherStrings, "FigureLevening", "Levening: the Leq of the folder's evening hours (by default 19:00 to 23:00).",
+     "Levening: der Leq der Abendstunden des Ordners (üblich 19:00 bis 23:00 Uhr)."},
+    {S::OtherStrings, "FigureLnight", "Lnight: the Leq of the folder's night hours (by default 23:00 to 07:00 of the next date).",
+     "Lnight: der Leq der Nachtstunden des Ordners (üblich 23:00 bis 07:00 Uhr des nächsten Tages)."},
+    {S::OtherStrings, "FigureLden",
+     "Lden: the day-evening-night level, 10·log10((d·10^(Lday/10) + e·10^((Levening+5)/10) + n·10^((Lnight+10)/10)) / 24) with d, e, n the bands' hours (12, 4, 8 by default); empty while one of the three is missing.",
+     "Lden: der Tag-Abend-Nacht-Pegel, 10·log10((d·10^(Lday/10) + e·10^((Levening+5)/10) + n·10^((Lnight+10)/10)) / 24) mit d, e, n den Stunden der Bänder (üblich 12, 4, 8); leer, solange einer der drei fehlt."},
+    {S::OtherStrings, "LastSample", "Last sample %1 at %2", "Letzter Messwert %1 am %2"},
     {S::OtherStrings, "JournalSkipped", "%1: %2 line(s) not a sample and left out (unreadable, or a level outside 0 to 200 dB), the first at line %3",
      "%1: %2 Zeile(n) ohne Messwert übergangen (unlesbar oder ein Pegel außerhalb 0 bis 200 dB), die erste in Zeile %3"},
     {S::OtherStrings, "JournalUnreadable", "%1 cannot be read: %2", "%1 kann nicht gelesen werden: %2"},
@@ -294,11 +318,13 @@ constexpr WindowTextEntry kFrmScope[] = {
 };
 
 // Control panel. Its display legends ("MAX", "FAST", "dBA", ...) are the meter's own and have no
-// translation; the MAX/MIN key's hint exists in English only.
+// translation. The MAX/MIN key leaves MAX/MIN after three ticks of its one-second timer, so the
+// hint asks for a little more than 3 s.
 constexpr WindowTextEntry kFrmPanel[] = {
     {S::Captions, "TfrmPanel", "Control Panel", "Gerätesteuerung"},
     {S::Captions, "lblNoConnection", "No Connection", "Keine Verbindung"},
-    {S::Hints, "btnMaxMin", "single click to change MAX/MIN mode, mouse down 2 seconds  to cancel .", ""},
+    {S::Hints, "btnMaxMin", "Click to switch between MAX and MIN; hold the mouse button down for 3.5 seconds to leave MAX/MIN.",
+     "Klicken wechselt zwischen MAX und MIN; Maustaste 3,5 Sekunden gedrückt halten beendet MAX/MIN."},
 };
 
 // Graph window: the tool bar's hints and texts, and the labels of the acoustic figures. The
@@ -306,7 +332,7 @@ constexpr WindowTextEntry kFrmPanel[] = {
 constexpr WindowTextEntry kFrmGraph[] = {
     {S::Captions, "UndoZoom", "Undo Zoom", "Zoom aufheben"},
     {S::Captions, "Button1", "Graph Option", "Grafik Optionen"},
-    {S::Captions, "Button2", "Export Statistic", "Daten Export"},
+    {S::Captions, "Button2", "Export Data", "Daten Export"},
     {S::Captions, "lblLeq", "Leq", "Leq"},
     {S::Captions, "lblL10", "L10", "L10"},
     {S::Captions, "lblL50", "L50", "L50"},
@@ -325,6 +351,8 @@ constexpr WindowTextEntry kFrmGraph[] = {
     {S::Captions, "lblMaxAB", "Max. between A and B", "Max. zwischen A und B"},
     {S::Captions, "lblMinAB", "Min. between A and B", "Min. zwischen A und B"},
     {S::Captions, "lblAvgAB", "Avg. between A and B", "Mittel zwischen A und B"},
+    {S::Captions, "lblLeftOut", "left out", "ausgelassen"},
+    {S::Captions, "lblLeftOutAB", "left out", "ausgelassen"},
     {S::Captions, "ToolButton1", "Info", "Info"},
     {S::Captions, "ToolButton4", "Normal", "Standard"},
     {S::Captions, "ToolButton13", "List", "Liste"},
@@ -337,15 +365,31 @@ constexpr WindowTextEntry kFrmGraph[] = {
     {S::Hints, "tbntClr", "Clear", "löschen"},
     {S::Hints, "UndoZoom", "Undo Zoom", "Zoom aufheben"},
     {S::Hints, "Button1", "Graph Customization", "Grafik Anpassungen"},
+    {S::Hints, "txtLeftOut",
+     "Readings that no figure includes: outside the meter's range of 20.0 to 140.0 dB, or without a level",
+     "Messwerte, die in keinen Wert eingehen: außerhalb des Messbereichs von 20,0 bis 140,0 dB oder ohne Pegel"},
+    {S::Hints, "txtLeftOutAB",
+     "Readings between A and B that no figure includes: outside the meter's range of 20.0 to 140.0 dB, or without a level",
+     "Messwerte zwischen A und B, die in keinen Wert eingehen: außerhalb des Messbereichs von 20,0 bis 140,0 dB oder ohne Pegel"},
     {S::MultiLines, "Grid2", "Set,Date,Time,Rate,Count,Weighting", "Reihe,Datum,Zeit,Rate,Anzahl,Bewertung"},
     {S::OtherStrings, "RealTimeCaption", "Real Time", "Onlinemessung"},
     {S::OtherStrings, "SaveDataSetQuestion", "Save the data set ?", "Speichern der Messreihe ?"},
     {S::OtherStrings, "SaveRealTimeQuestion", "Save the real-time recording ?", "Onlinemessung speichern"},
+    {S::OtherStrings, "ClearQuestion",
+     "The data of the real-time graph have not been saved, they will be lost.\nDo you want to clear the graph ?",
+     "Die Daten der Onlinemessung sind nicht gespeichert, diese Daten gehen verloren.\nMöchten Sie die Grafik "
+     "löschen?"},
     {S::OtherStrings, "RateLocked", "The sampling rate cannot be changed during a real-time recording.",
      "Die Messrate kann während der Onlinemessung nicht geändert werden."},
     {S::OtherStrings, "ExportDone", "The data were copied to the clipboard.",
      "Daten wurden in die Zwischenablage kopiert."},
     {S::OtherStrings, "DeleteHint", "Double-click to delete.", "Doppelklick um zu löschen."},
+    // The heading of a printed chart.
+    {S::OtherStrings, "PrintDataSet", "Data set %1 of %2, weighting %3, interval %4 (mm:ss)",
+     "Messreihe %1 von %2, Bewertung %3, Intervall %4 (mm:ss)"},
+    {S::OtherStrings, "PrintRecordingRuns", "The recording was still running when this page was printed.",
+     "Die Aufnahme lief noch, als diese Seite gedruckt wurde."},
+    {S::OtherStrings, "PrintSpan", "Readings from %1 to %2", "Messwerte vom %1 bis %2"},
 };
 
 // The list of a chart's marks and notes, from which the selected ones are deleted.
@@ -367,9 +411,15 @@ constexpr WindowTextEntry kFrmInfo[] = {
     {S::Captions, "Label1", "Preparing to load...", "Vorbereitung zum Laden..."},
 };
 
-// The single-values window.
+// The single-values window, and the headings of its grid.
 constexpr WindowTextEntry kFrmDataCapture[] = {
     {S::Captions, "TfrmDataCapture", "Data Capture", "Datenaufzeichnung"},
+    {S::MultiLines, "Grid1", "No,Value,Date,Time,Wtg.,F/S", "No,Wert,Datum,Zeit,Wei.,F/S"},
+};
+
+// The table window: the headings of its grid's first four columns.
+constexpr WindowTextEntry kFrmList[] = {
+    {S::MultiLines, "Grid1", "No.,Date,Time,Value", "Nr,Datum,Zeit,Wert"},
 };
 
 // The chart's customisation dialog. Its controls take their texts from this table as they are
@@ -459,6 +509,9 @@ constexpr WindowTextEntry kMessages[] = {
      "Das kavor 352-4 nimmt Messwerte auf, bitte stoppen Sie die Messung bevor Sie Daten löschen."},
     {S::OtherStrings, "EraseQuestion", "Do you really want to erase the data ?",
      "Möchten Sie sicher die Daten löschen ?"},
+    // The foot of every printed page.
+    {S::OtherStrings, "PrintedOn", "Printed on %1 with k352_4", "Gedruckt am %1 mit k352_4"},
+    {S::OtherStrings, "PageOf", "Page %1 of %2", "Seite %1 von %2"},
     {S::OtherStrings, "PortForbidden",
      "%1: access denied (%2). The user must be in the group \"dialout\": sudo usermod -aG dialout $USER, then log "
      "in again.",
@@ -491,6 +544,7 @@ constexpr WindowTable kTables[] = {
     {"TfrmDelAnno", kFrmDelAnno},
     {"TfrmOpenSave", kFrmOpenSave},
     {"TfrmDataCapture", kFrmDataCapture},
+    {"TfrmList", kFrmList},
     {"TfrmInfo", kFrmInfo},
     {"TfrmMonitor", kFrmMonitor},
     {"TfrmMonitorStart", kFrmMonitorStart},

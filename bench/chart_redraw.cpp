@@ -1,6 +1,6 @@
 // Chart widget speed and memory, offscreen: a full redraw against a bare QCustomPlot holding the
-// same data in the same run, one appended sample in a real-time chart, and the memory of a
-// chart's readings.
+// same data in the same run (processor time of the drawing thread, the two taking turns), one
+// appended sample in a real-time chart, and the memory of a chart's readings.
 #include "chart/ui/PESGraph.h"
 
 #include <QApplication>
@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <qcustomplot.h>
 #include <vector>
 
@@ -40,56 +41,75 @@ double ms(const QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// The processor time this thread has used, in ms: on a machine busy with other work the wall
+// clock says more about the others than about the redraw.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
-double chartRedrawMs(const Readings &r, int repeats)
-{
-    PESGraph g;
-    g.resize(kWidth, kHeight);
-    g.setDateTimeMode(sgVBDateTime);
-    g.setPoints(int(r.x.size()));
-    std::vector<double> times;
-    for (int k = 0; k < repeats; ++k) {
-        QElapsedTimer t;
-        t.start();
-        g.setXDataII(0, r.x.data(), qsizetype(r.x.size()));
-        g.setYData(0, r.y.data(), qsizetype(r.y.size()));
-        g.Redraw();
-        times.push_back(ms(t));
+// A full redraw of the chart widget: the arrays handed over, the plot's data rebuilt, drawn.
+class ChartRedraw {
+public:
+    explicit ChartRedraw(const Readings &r) : m_r(r)
+    {
+        m_g.resize(kWidth, kHeight);
+        m_g.setDateTimeMode(sgVBDateTime);
+        m_g.setPoints(int(r.x.size()));
     }
-    return median(times);
-}
+    double once()
+    {
+        const double start = threadCpuMs();
+        m_g.setXDataII(0, m_r.x.data(), qsizetype(m_r.x.size()));
+        m_g.setYData(0, m_r.y.data(), qsizetype(m_r.y.size()));
+        m_g.Redraw();
+        return threadCpuMs() - start;
+    }
+
+private:
+    const Readings &m_r;
+    PESGraph m_g;
+};
 
 // The same work done directly: the arrays turned into the plot's data, scaled and drawn.
-double bareRedrawMs(const Readings &r, int repeats)
-{
-    QCustomPlot p;
-    p.resize(kWidth, kHeight);
-    p.setViewport(p.rect());
-    auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
-    ticker->setDateTimeSpec(Qt::UTC);
-    p.xAxis->setTicker(ticker);
-    QCPGraph *graph = p.addGraph();
-    graph->setAdaptiveSampling(true);
-    std::vector<double> times;
-    for (int k = 0; k < repeats; ++k) {
-        QElapsedTimer t;
-        t.start();
-        QVector<QCPGraphData> data;
-        data.reserve(qsizetype(r.x.size()));
-        for (size_t i = 0; i < r.x.size(); ++i)
-            data.append(QCPGraphData((r.x[i] - 25569.0) * 86400.0, double(r.y[i])));
-        graph->data()->set(data, true);
-        p.rescaleAxes();
-        p.replot();
-        times.push_back(ms(t));
+class BareRedraw {
+public:
+    explicit BareRedraw(const Readings &r) : m_r(r)
+    {
+        m_p.resize(kWidth, kHeight);
+        m_p.setViewport(m_p.rect());
+        auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
+        ticker->setDateTimeSpec(Qt::UTC);
+        m_p.xAxis->setTicker(ticker);
+        m_graph = m_p.addGraph();
+        m_graph->setAdaptiveSampling(true);
     }
-    return median(times);
-}
+    double once()
+    {
+        const double start = threadCpuMs();
+        QVector<QCPGraphData> data;
+        data.reserve(qsizetype(m_r.x.size()));
+        for (size_t i = 0; i < m_r.x.size(); ++i)
+            data.append(QCPGraphData((m_r.x[i] - 25569.0) * 86400.0, double(m_r.y[i])));
+        m_graph->data()->set(data, true);
+        m_p.rescaleAxes();
+        m_p.replot();
+        return threadCpuMs() - start;
+    }
+
+private:
+    const Readings &m_r;
+    QCustomPlot m_p;
+    QCPGraph *m_graph = nullptr;
+};
 
 double realtimeSampleMs(bool manualScales)
 {
@@ -161,9 +181,17 @@ int main(int argc, char **argv)
 
     for (int n : {10'000, 100'000, 1'000'000}) {
         const Readings r = makeReadings(n);
-        const int repeats = n >= 1'000'000 ? 5 : 11;
-        const double bare = bareRedrawMs(r, repeats);
-        const double chart = chartRedrawMs(r, repeats);
+        // The two take turns, so that whatever else the machine does meanwhile slows both alike.
+        const int repeats = n >= 1'000'000 ? 7 : 21;
+        ChartRedraw chartRun(r);
+        BareRedraw bareRun(r);
+        std::vector<double> chartTimes, bareTimes;
+        for (int k = 0; k < repeats; ++k) {
+            bareTimes.push_back(bareRun.once());
+            chartTimes.push_back(chartRun.once());
+        }
+        const double bare = median(bareTimes);
+        const double chart = median(chartTimes);
         std::printf("redraw_ms_%d: %.2f ms\n", n, chart);
         std::printf("bare_qcustomplot_ms_%d: %.2f ms\n", n, bare);
         std::printf("redraw_ratio_%d: %.2f ratio\n", n, chart / bare);

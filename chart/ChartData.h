@@ -43,7 +43,11 @@ public:
 
     // Y is written and not the null value: the point is drawn.
     bool isDrawn(int subset, int point, float nullValue) const;
-    bool isWritten(int subset, int point) const { return !std::isnan(m_y[size_t(subset)][size_t(point)]); }
+    // Y is written (the null value included); false outside the chart.
+    bool isWritten(int subset, int point) const
+    {
+        return valid(subset, point) && !std::isnan(m_y[size_t(subset)][size_t(point)]);
+    }
 
     const double *xArray(int subset) const { return m_x[size_t(subset)].data(); }
     const float *yArray(int subset) const { return m_y[size_t(subset)].data(); }

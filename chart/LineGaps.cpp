@@ -5,13 +5,25 @@
 
 double lineGapThreshold(const double *sortedKeys, qsizetype count)
 {
+    return lineGapThreshold(count, [sortedKeys](qsizetype i) { return sortedKeys[i]; });
+}
+
+double lineGapThreshold(qsizetype count, const std::function<double(qsizetype)> &keyAt)
+{
     constexpr double kNone = std::numeric_limits<double>::infinity();
-    if (count - 1 < kLineGapMinSteps)
+    const qsizetype stepCount = count - 1;
+    if (stepCount < kLineGapMinSteps)
         return kNone;
+    // Step i lies between keys i and i + 1. A long run is measured on steps spread evenly over
+    // it: they tell its pace as well as all of them do, and a redraw of a million points costs
+    // no sorting of a million steps.
+    const qsizetype taken = std::min(stepCount, kLineGapSampledSteps);
     std::vector<double> steps;
-    steps.reserve(size_t(count - 1));
-    for (qsizetype i = 1; i < count; ++i)
-        steps.push_back(sortedKeys[i] - sortedKeys[i - 1]);
+    steps.reserve(size_t(taken));
+    for (qsizetype k = 0; k < taken; ++k) {
+        const qsizetype i = taken == stepCount ? k : qsizetype(double(k) * double(stepCount) / double(taken));
+        steps.push_back(keyAt(i + 1) - keyAt(i));
+    }
     const auto middle = steps.begin() + qsizetype(steps.size() / 2);
     std::nth_element(steps.begin(), middle, steps.end());
     const double median = *middle;

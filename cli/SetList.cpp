@@ -12,7 +12,7 @@ QString level(double dB)
 
 QString setListHeading()
 {
-    return QStringLiteral("set\tstart\tinterval\tcount\tweighting\tmin\tmax\tmean\tLeq");
+    return QStringLiteral("set\tstart\tinterval\tcount\tweighting\tmin\tmax\tmean\tLeq\tout_of_range");
 }
 
 QStringList setListLines(const DataSetStore &store)
@@ -26,7 +26,7 @@ QStringList setListLines(const DataSetStore &store)
           << fromTDateTime(store.SetStart.at(k)).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
           << intervalText(store.SetInterval.at(k)) << QString::number(count)
           << QString(store.isWeightingA(k) ? QLatin1Char('A') : QLatin1Char('C'));
-        const std::optional<double> leq = count > 0 && offset + count <= store.Levels.size()
+        const std::optional<double> leq = store.readingsInRange(k) > 0 && offset + count <= store.Levels.size()
                                               ? equivalentLevel(store.Levels.constData() + offset, count)
                                               : std::nullopt;
         if (leq) {
@@ -36,6 +36,7 @@ QStringList setListLines(const DataSetStore &store)
         } else {
             f << "-" << "-" << "-" << "-";
         }
+        f << QString::number(store.SetOutOfRange.value(k));
         lines << f.join(QLatin1Char('\t'));
     }
     return lines;

@@ -7,10 +7,18 @@
 #include <QByteArray>
 #include <QList>
 #include <QtGlobal>
+#include <cmath>
+#include <limits>
 
 // The raw logger memory: element i is the byte at logger address i. Filled by a download or from a
 // collection file, emptied again right after it has been parsed.
 using MemoryImage = QByteArray;
+
+// A reading outside the meter's range of 20.0 to 140.0 dB has no level: it is held in Levels as
+// NaN, which a chart leaves as a gap, and it enters no statistic. The collection's bytes keep
+// what the meter wrote.
+inline constexpr float OutOfRangeLevel = std::numeric_limits<float>::quiet_NaN();
+inline bool isOutOfRange(float level) { return std::isnan(level); }
 
 struct DataSetStore {
     // Per-set lists, entry k for data set k in memory order.
@@ -22,10 +30,11 @@ struct DataSetStore {
     QList<qint32> SetEndOffset;    // image offset of the last byte of the set's end marker
     QList<qint32> SetMaxIndex;     // first position of the highest reading within the set
     QList<qint32> SetMinIndex;     // first position of the lowest reading within the set
-    QList<double> SetMean;         // mean level in dB, 0.0 for an empty set
+    QList<double> SetMean;         // mean level in dB, 0.0 for a set without readings in range
+    QList<qint32> SetOutOfRange;   // readings outside the meter's range, left out of the above (none where missing)
 
     // Flat lists: set 0 first, each set's readings in recording order.
-    QList<float> Levels;
+    QList<float> Levels;           // dB, or OutOfRangeLevel
     QList<TDateTime> LevelTimes;
 
     // The memory image these sets were parsed from, kept whole: saving the collection on screen
@@ -46,4 +55,6 @@ struct DataSetStore {
     // Position of set k's first reading in Levels and LevelTimes: the sum of the counts before it.
     qsizetype setOffset(int k) const;
     bool isWeightingA(int k) const { return (SetFlags.at(k) & 0x08) != 0; }
+    // Set k's readings within the meter's range, those its statistics are made of.
+    int readingsInRange(int k) const { return SetCount.at(k) - SetOutOfRange.value(k); }
 };

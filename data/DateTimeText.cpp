@@ -1,6 +1,7 @@
 #include "data/DateTimeText.h"
 
 #include "app/SystemFormats.h"
+#include "data/ClockTimeText.h"
 #include "data/TextFields.h"
 
 #include <algorithm>
@@ -11,25 +12,7 @@
 namespace {
 const QDate kEpoch(1899, 12, 30);
 
-void appendTwo(QByteArray &out, int v)
-{
-    out.append(char('0' + v / 10));
-    out.append(char('0' + v % 10));
-}
-
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-bool readInt(std::string_view s, size_t &i, int &v, int maxDigits = 9)
-{
-    size_t j = i;
-    v = 0;
-    while (j < s.size() && j - i < size_t(maxDigits) && s[j] >= '0' && s[j] <= '9')
-        v = v * 10 + (s[j++] - '0');
-    if (j == i)
-        return false;
-    i = j;
-    return true;
-}
 
 // Field order of a numeric short date format: 'd', 'M', 'y' in the order they appear.
 struct NumericDate {
@@ -166,17 +149,12 @@ QByteArray dateField(qint64 day, char sep, const RegionalFormat &f)
 void appendTimeAndLevel(QByteArray &out, qint64 ms, float level, char sep, const RegionalFormat &f)
 {
     out.append(sep);
-    appendTwo(out, int(ms / 3600000));
-    out.append(':');
-    appendTwo(out, int(ms / 60000 % 60));
-    out.append(':');
-    appendTwo(out, int(ms / 1000 % 60));
-    out.append('.');
-    char buf[8];
-    auto r = std::to_chars(buf, buf + sizeof buf, int(ms % 1000));
-    out.append(buf, r.ptr - buf);
+    // Under a comma decimal separator the time holds a comma: quoted in a comma-separated file.
+    QByteArray text;
+    appendClockTime(text, ms, millisecondSeparator(f));
+    appendField(out, std::string_view(text.constData(), size_t(text.size())), sep);
     out.append(sep);
-    const QByteArray text = levelText(level, f).toUtf8();
+    text = levelText(level, f).toUtf8();
     appendField(out, std::string_view(text.constData(), size_t(text.size())), sep);
 }
 } // namespace
@@ -238,7 +216,7 @@ std::optional<TDateTime> textToDateTime(std::string_view s, const RegionalFormat
                 ++k;
             }
             const size_t start = k;
-            if (!readInt(s, k, v[n], nd.order[n] == 'y' ? 4 : 2))
+            if (!readDigits(s, k, nd.order[n] == 'y' ? 4 : 2, v[n]))
                 return false;
             if (nd.order[n] == 'd') d = v[n];
             else if (nd.order[n] == 'M') m = v[n];
@@ -273,32 +251,11 @@ std::optional<TDateTime> textToDateTime(std::string_view s, const RegionalFormat
         ++i;
     if (i == beforeBlanks)
         return std::nullopt;
-    const char ts = char(f.timeSep.unicode() < 0x80 ? f.timeSep.unicode() : ':');
-    const char dec = char(f.decimal.unicode() < 0x80 ? f.decimal.unicode() : '.');
-    // The graph text file writes ':' between hours, minutes and seconds whatever the regional
-    // settings, so ':' is taken as well as the locale's own time separator.
-    const auto timeSep = [&](size_t k) { return k < s.size() && (s[k] == ts || s[k] == ':'); };
-    int h = 0, mi = 0, se = 0, ms = 0;
-    if (!readInt(s, i, h, 2))
+    ClockTime time;
+    if (!readClockTime(s, i, clockTimeSeparator(f), millisecondSeparator(f), time))
         return std::nullopt;
-    if (timeSep(i)) {
-        ++i;
-        if (!readInt(s, i, mi, 2))
-            return std::nullopt;
-        if (timeSep(i)) {
-            ++i;
-            if (!readInt(s, i, se, 2))
-                return std::nullopt;
-            // The graph text file writes a point before the milliseconds whatever the regional
-            // settings, so a point is taken as well as the decimal separator: a file the program
-            // wrote reads back under every locale.
-            if (i < s.size() && (s[i] == dec || s[i] == '.')) {
-                ++i;
-                if (!readInt(s, i, ms, 3))
-                    return std::nullopt;
-            }
-        }
-    }
+    int h = time.hour;
+    const int mi = time.minute, se = time.second, ms = time.millisecond;
     while (i < s.size() && isBlank(s[i]))
         ++i;
     if (i < s.size()) {

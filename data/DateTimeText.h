@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-// One graph text line without its line end: date, sep, hh:mm:ss.z, sep, level; a field that holds
+// One graph text line without its line end: date, sep, hh:mm:ss,mmm (data/ClockTimeText.h), sep, level; a field that holds
 // the separator (the level "20,0" in a comma-separated file) is written in double quotes.
 void appendGraphLine(QByteArray &out, TDateTime x, float level, char sep, const RegionalFormat &f);
 // Graph text lines of one separator and one set of regional settings, each with its CR LF line end.
@@ -34,8 +34,8 @@ private:
 QString levelText(float level, const RegionalFormat &f);
 
 // "date time" text of a table row to TDateTime: the short date format, blanks, hours with optional
-// minutes, seconds and milliseconds (an integer count after the decimal separator or a point, the
-// form the graph text file writes), optional AM/PM.
+// minutes, seconds and milliseconds (one to three digits counting milliseconds after a point, a comma
+// or the decimal separator, data/ClockTimeText.h), optional AM/PM.
 std::optional<TDateTime> textToDateTime(std::string_view utf8, const RegionalFormat &f);
 // A decimal number with the decimal separator.
 std::optional<double> textToNumber(std::string_view utf8, const RegionalFormat &f);

@@ -5,6 +5,8 @@
 #include "data/TextFileWriter.h"
 #include "data/TextRange.h"
 
+#include <cmath>
+
 char separatorForFileName(const QString &fileName)
 {
     return fileName.right(3).compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0 ? ',' : '\t';
@@ -26,14 +28,16 @@ TextExportResult writeRangedExport(TextUi &ui, const QString &fileName, Progress
 
     bool cancelled = false, failed = false;
     for (qint64 i = first; i <= last; ++i) {
+        const qsizetype before = file.buffer().size();
         if (!appendLine(file.buffer(), i))
             break;
-        ++result.lines;
+        if (file.buffer().size() != before)
+            ++result.lines;
         if (!file.flush()) {
             failed = true;
             break;
         }
-        if (!ui.progressStep(result.lines)) {
+        if (!ui.progressStep(i - first + 1)) {
             cancelled = true;
             break;
         }
@@ -65,12 +69,15 @@ TextExportResult exportGraphText(TextUi &ui, const QString &fileName, const TDat
     setup.caption = LoadStr(42);
     setup.text = LoadStr(43);
     GraphLineFormatter formatter(separator);
-    // Points are 0-based; a point whose time is exactly 0 ends the export.
+    // Points are 0-based; a point whose time is exactly 0 ends the export. A point without a level
+    // (a reading out of the meter's range) has no line: no program reading the file would know
+    // what a written stand-in meant.
     return writeRangedExport(ui, fileName, setup, range.start, range.end, [&](QByteArray &out, qint64 line) {
         const qint64 i = line - 1;
         if (x[i] == 0.0)
             return false;
-        formatter.append(out, x[i], y[i]);
+        if (!std::isnan(y[i]))
+            formatter.append(out, x[i], y[i]);
         return true;
     });
 }

@@ -62,11 +62,12 @@ qint32 lastAddressOf(const MemoryImage &image)
     return qint32(quint8(image.at(12))) * 256 + quint8(image.at(13));
 }
 
-float decodeLevel(quint8 high, quint8 low)
+std::optional<float> decodeLevel(quint8 high, quint8 low)
 {
     const int tenths = ((high & 0x0F) << 8) | low;
-    const float level = float(double(tenths) * 0.1);
-    return level < 20.0f || level > 140.0f ? 50.0f : level;
+    if (tenths < 200 || tenths > 1400)
+        return std::nullopt;
+    return float(double(tenths) * 0.1);
 }
 
 int decodeInterval(quint8 minutes, quint8 seconds)
@@ -172,12 +173,17 @@ ParseResult ParseMemoryImage(const MemoryImage &image, DataSetStore &store, TDat
         const double step = double(h.interval) / 86400.0;
         float max = -99999.0f, min = 99999.0f;
         double sum = 0.0;
-        qint32 maxIndex = 0, minIndex = 0;
+        qint32 maxIndex = 0, minIndex = 0, outOfRange = 0;
         qint32 k = 0;
         for (qint64 a = qint64(h.headerOffset) + 14; a < qint64(h.endOffset) - 1; a += 2, ++k) {
-            const float v = decodeLevel(img.byte(a), img.byte(a + 1));
-            fresh.Levels.append(v);
+            const std::optional<float> level = decodeLevel(img.byte(a), img.byte(a + 1));
+            fresh.Levels.append(level.value_or(OutOfRangeLevel));
             fresh.LevelTimes.append(h.start + double(k) * step);
+            if (!level) {
+                ++outOfRange;
+                continue;
+            }
+            const float v = *level;
             sum += v;
             if (v > max) {
                 max = v;
@@ -190,7 +196,9 @@ ParseResult ParseMemoryImage(const MemoryImage &image, DataSetStore &store, TDat
         }
         fresh.SetMaxIndex.append(maxIndex);
         fresh.SetMinIndex.append(minIndex);
-        fresh.SetMean.append(h.count != 0 ? sum / h.count : 0.0);
+        const qint32 inRange = h.count - outOfRange;
+        fresh.SetMean.append(inRange != 0 ? sum / inRange : 0.0);
+        fresh.SetOutOfRange.append(outOfRange);
     }
     store = std::move(fresh);
     return ParseResult::Loaded;

@@ -10,6 +10,7 @@
 
 #include <QLocale>
 #include <QStringList>
+#include <optional>
 
 // Numbered as the load results of the same meaning.
 enum class ParseResult {
@@ -27,8 +28,9 @@ qint32 lastAddressOf(const MemoryImage &image);
 // sets FaultSet and FaultOffset). A set start that cannot be decoded becomes undecodableStart.
 ParseResult ParseMemoryImage(const MemoryImage &image, DataSetStore &store, TDateTime undecodableStart);
 
-// One level from its two value bytes: the 12-bit number in tenths of a dB, 50.0 outside 20.0..140.0.
-float decodeLevel(quint8 high, quint8 low);
+// One level from its two value bytes: the 12-bit number in tenths of a dB; nothing outside the
+// meter's range of 20.0 to 140.0 dB.
+std::optional<float> decodeLevel(quint8 high, quint8 low);
 // Recording interval in seconds from the two interval bytes; above 60 gives 2.
 int decodeInterval(quint8 minutes, quint8 seconds);
 

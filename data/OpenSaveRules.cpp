@@ -9,12 +9,12 @@ const QString kGraphTextCsv = kGraphAndText + QStringLiteral("|EXCEL file format
 
 } // namespace
 
-SaveWindow saveWindowFor(ChildClass cls, const QString &caption)
+SaveWindow saveWindowFor(ChildClass cls)
 {
     switch (cls) {
     case ChildClass::None: return SaveWindow::None;
-    case ChildClass::Graph:
-        return caption == LoadStr(30) ? SaveWindow::DataSetGraph : SaveWindow::OtherGraph;
+    case ChildClass::Graph: return SaveWindow::OtherGraph;
+    case ChildClass::DataSetGraph: return SaveWindow::DataSetGraph;
     case ChildClass::List: return SaveWindow::Table;
     case ChildClass::DataCapture: return SaveWindow::SingleValues;
     case ChildClass::Other: return SaveWindow::Other;

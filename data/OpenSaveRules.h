@@ -22,16 +22,17 @@ enum class OpenOperation {
 // The kind of the active child window, as Save sees it.
 enum class SaveWindow {
     None,          // no active child window: Save does nothing
-    DataSetGraph,  // a graph window captioned exactly "Messdatenreihe"
+    DataSetGraph,  // the data-set graph window ("Messdatenreihe")
     OtherGraph,    // the real-time graph, graphs read from files or made from tables
     Table,         // a table window
     SingleValues,  // the single-values window
     Other,         // any other window (the control panel): Save does nothing
 };
 
-// The class of the active child window; Save takes the caption into account for graph windows.
-enum class ChildClass { None, Graph, List, DataCapture, Other };
-SaveWindow saveWindowFor(ChildClass cls, const QString &caption);
+// The class of the active child window; the data-set graph window is the graph window that shows
+// the data set collection (its caption also names the collection's file).
+enum class ChildClass { None, Graph, DataSetGraph, List, DataCapture, Other };
+SaveWindow saveWindowFor(ChildClass cls);
 
 // What the Save command writes.
 enum class SaveOperation {

@@ -12,7 +12,7 @@ void checkStore(const DataSetStore &s, const QByteArray &img)
     FUZZ_REQUIRE(n >= 1 && n <= DataSetStore::MaxSets);
     FUZZ_REQUIRE(s.SetInterval.size() == n && s.SetCount.size() == n && s.SetFlags.size() == n
                  && s.SetHeaderOffset.size() == n && s.SetEndOffset.size() == n && s.SetMaxIndex.size() == n
-                 && s.SetMinIndex.size() == n && s.SetMean.size() == n);
+                 && s.SetMinIndex.size() == n && s.SetMean.size() == n && s.SetOutOfRange.size() == n);
     qsizetype total = 0;
     for (int k = 0; k < n; ++k) {
         const qint32 q = s.SetHeaderOffset[k], e = s.SetEndOffset[k], c = s.SetCount[k];
@@ -22,11 +22,19 @@ void checkStore(const DataSetStore &s, const QByteArray &img)
         FUZZ_REQUIRE(s.SetInterval[k] >= 0 && s.SetInterval[k] <= 60);
         FUZZ_REQUIRE(c == 0 || (s.SetMaxIndex[k] >= 0 && s.SetMaxIndex[k] < c && s.SetMinIndex[k] >= 0
                                 && s.SetMinIndex[k] < c));
+        FUZZ_REQUIRE(s.SetOutOfRange[k] >= 0 && s.SetOutOfRange[k] <= c);
         total += c;
     }
     FUZZ_REQUIRE(s.Levels.size() == total && s.LevelTimes.size() == total);
+    // Every reading is a level of the meter's range or marked as out of range; the statistics of
+    // a set with readings in range stand on such a reading.
     for (float v : s.Levels)
-        FUZZ_REQUIRE(v >= 20.0f && v <= 140.0f);
+        FUZZ_REQUIRE(isOutOfRange(v) || (v >= 20.0f && v <= 140.0f));
+    for (int k = 0; k < n; ++k) {
+        const qsizetype o = s.setOffset(k);
+        if (s.readingsInRange(k) > 0)
+            FUZZ_REQUIRE(!isOutOfRange(s.Levels[o + s.SetMaxIndex[k]]) && !isOutOfRange(s.Levels[o + s.SetMinIndex[k]]));
+    }
     FUZZ_REQUIRE(s.Image == img);
     FUZZ_REQUIRE(dataSetListRows(s, QLocale::c()).size() == n);
 }

@@ -7,14 +7,6 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-// A point whose level was never written (NaN in the chart's array) reads 0, as the chart reports it.
-float levelAt(const float *y, int i)
-{
-    return std::isnan(y[i]) ? 0.0f : y[i];
-}
-} // namespace
-
 QStringList samplingRateTexts()
 {
     QStringList out;
@@ -43,7 +35,12 @@ ChartStatistics chartStatistics(const double *x, const float *y, int n)
     s.rate = (x[n - 1] - x[0]) * 86400.0 / n;
     double sum = 0;
     for (int i = 0; i < n; ++i) {
-        const float v = levelAt(y, i);
+        const float v = y[i];
+        if (std::isnan(v)) {
+            ++s.leftOut;
+            continue;
+        }
+        ++s.readings;
         sum += v;
         if (v > s.maximum) {
             s.maximum = v;
@@ -54,7 +51,7 @@ ChartStatistics chartStatistics(const double *x, const float *y, int n)
             s.minIndex = i;
         }
     }
-    s.average = sum / n;
+    s.average = s.readings > 0 ? sum / s.readings : 0.0;
     if (s.maxIndex >= 0)
         s.maxTime = x[s.maxIndex];
     if (s.minIndex >= 0)
@@ -94,7 +91,12 @@ CursorStatistics cursorStatistics(const double *x, const float *y, int n, int a,
         return s;
     double sum = 0;
     for (int i = lo; i <= hi; ++i) {
-        const float v = levelAt(y, i);
+        const float v = y[i];
+        if (std::isnan(v)) {
+            ++s.leftOut;
+            continue;
+        }
+        ++s.readings;
         sum += v;
         if (v > s.maximum) {
             s.maximum = v;
@@ -105,14 +107,19 @@ CursorStatistics cursorStatistics(const double *x, const float *y, int n, int a,
             s.minTime = x[i];
         }
     }
-    s.average = sum / (hi - lo + 1);
+    s.average = s.readings > 0 ? sum / s.readings : 0.0;
     s.valid = true;
     return s;
 }
 
+QString pointLevelText(float y)
+{
+    return std::isnan(y) ? QStringLiteral("----") : levelText(y);
+}
+
 QString cursorLineLabel(TDateTime x, float y)
 {
-    return QStringLiteral("|t") + timeText(x) + QLatin1Char('\n') + levelText(y) + QStringLiteral("dB");
+    return QStringLiteral("|t") + timeText(x) + QLatin1Char('\n') + pointLevelText(y) + QStringLiteral("dB");
 }
 
 QString pointerReadout(double level, TDateTime x)

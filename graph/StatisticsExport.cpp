@@ -19,6 +19,10 @@ QString statisticsExportText(const StatisticsFieldTexts &f, const ChartData &dat
     head += QStringLiteral("Max. zwischen A und B:") + f.maxAB + QLatin1Char('@') + f.maxABTime + lf;
     head += QStringLiteral("Min. zwischen A und B:") + f.minAB + QLatin1Char('@') + f.minABTime + lf;
     head += QStringLiteral("Mittel zwischen A und B:") + f.avgAB + lf;
+    if (!f.leftOut.isEmpty() && f.leftOut != QLatin1String("0")) {
+        head += QStringLiteral("Ausgelassen:") + f.leftOut + lf;
+        head += QStringLiteral("Ausgelassen zwischen A und B:") + f.leftOutAB + lf;
+    }
 
     QByteArray lines;
     if (data.Subsets() > 0) {
@@ -26,6 +30,8 @@ QString statisticsExportText(const StatisticsFieldTexts &f, const ChartData &dat
             const double x = data.XDataII(0, i);
             if (x == 0.0)
                 break;
+            if (!data.isWritten(0, i))
+                continue;
             appendGraphLine(lines, x, data.YData(0, i), '\t', format);
             lines.append('\n');
         }

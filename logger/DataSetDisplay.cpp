@@ -31,7 +31,9 @@ DataSetDisplay ShowDataSet(const DataSetStore &store, int n, const QLocale &loca
     d.txtStartTime = dateTimeText(start, locale);
     d.txtSamplingRate = QString::number(store.SetInterval.at(n));
     d.txtDataNo = QString::number(d.count);
-    if (d.count > 0) {
+    // Readings outside the meter's range enter no figure: without one in range there is none.
+    const bool figures = store.readingsInRange(n) > 0;
+    if (figures) {
         const qsizetype maxAt = d.offset + store.SetMaxIndex.at(n);
         const qsizetype minAt = d.offset + store.SetMinIndex.at(n);
         d.txtMax = levelText(store.Levels.at(maxAt), locale);
@@ -40,8 +42,9 @@ DataSetDisplay ShowDataSet(const DataSetStore &store, int n, const QLocale &loca
         d.txtMinTime = dateTimeText(store.LevelTimes.at(minAt), locale);
     }
     // Without readings there is no mean to show, only an empty field.
-    if (d.count > 0)
+    if (figures)
         d.txtAvgAll = levelText(store.SetMean.at(n), locale);
+    d.txtLeftOut = QString::number(store.SetOutOfRange.value(n));
 
     d.sliderMin = 0;
     // The last reading is point count - 1: a thumb beyond it would stand on no reading.

@@ -31,9 +31,10 @@ struct DataSetDisplay {
     QString txtStartTime;
     QString txtSamplingRate;
     QString txtDataNo;
-    QString txtMax, txtMaxTime; // empty for a set without readings
+    QString txtMax, txtMaxTime; // empty for a set without readings in the meter's range
     QString txtMin, txtMinTime;
     QString txtAvgAll;
+    QString txtLeftOut;         // readings outside the meter's range, left out of the figures
 
     int sliderMin = 0, sliderMax = 0, sliderThumb1 = 0, sliderThumb2 = 0;
 };

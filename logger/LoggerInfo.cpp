@@ -1,9 +1,9 @@
 // The logger set-up window's information read, its memory test and the whole initialisation.
 #include "logger/LoggerSetup.h"
 #include "logger/SetupFrames.h"
+#include "data/ClockTimeText.h"
 
 #include <QLocale>
-#include <QTime>
 #include <exception>
 #include <optional>
 
@@ -125,7 +125,7 @@ bool LoggerSetup::testOneAddress(quint8 a)
             QStringList cells;
             for (char c : *written)
                 cells << hex2(quint8(c));
-            cells << QTime(0, 0).addMSecs(int(ms)).toString(QStringLiteral("hh:mm:ss.zzz"));
+            cells << clockTimeText(qint64(ms) % 86'400'000, RegionalFormat::current());
             m_ui.memTestReply(cells);
             ok = replyHolds(written, writeFrame, SetupFrames::TestByte)
                  && replyHolds(memoryByteReply(readFrame, ms), readFrame, SetupFrames::TestByte);

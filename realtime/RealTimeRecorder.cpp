@@ -36,11 +36,12 @@ void RealTimeRecorder::saved()
         m_journal->discard();
 }
 
-void RealTimeRecorder::prepare(int n, TDateTime t)
+void RealTimeRecorder::prepare(int n, float rate, TDateTime t)
 {
     if (m_target) {
         m_target->setPoints(n);
         m_target->resetData();
+        m_target->setRecordingRate(double(rate));
     }
     m_sampleCount = 0;
     m_max = -9999;
@@ -59,7 +60,7 @@ void RealTimeRecorder::restore(const std::vector<TDateTime> &x, const std::vecto
     if (!m_target || x.empty() || x.size() != y.size() || m_state.RealTimeRunning)
         return;
     m_state.SamplingInterval = rate;
-    prepare(int(x.size()), x.front());
+    prepare(int(x.size()), rate, x.front());
     // The chart is drawn once, at the end, not per sample.
     m_state.RealTimeRunning = true;
     for (size_t i = 0; i < x.size(); ++i)
@@ -75,7 +76,7 @@ void RealTimeRecorder::restore(const std::vector<TDateTime> &x, const std::vecto
 void RealTimeRecorder::begin(int n, float rate, TDateTime t)
 {
     m_state.SamplingInterval = rate;
-    prepare(n, t);
+    prepare(n, rate, t);
     m_start = t;
     m_grid.restart(0, std::llround(double(rate) * 1000.0));
     if (m_journal)

@@ -38,6 +38,10 @@ public:
     virtual void setDataNo(int count) = 0;
     virtual void setAverage(const QString &text) = 0;
     virtual void setSlider(const SliderSpan &span) = 0;
+    // The rate (seconds) the samples on the chart are taken at, from the start of a recording (or
+    // the restore of one) on; what the window says of its data, whatever rate is picked for the
+    // next one. A target that states no rate ignores it.
+    virtual void setRecordingRate(double /*seconds*/) {}
 };
 
 // Where the samples of a recording are kept as they are taken, so that a crash cannot lose them.
@@ -95,7 +99,7 @@ public:
 
 private:
     void take(float v, TDateTime t);
-    void prepare(int n, TDateTime t);
+    void prepare(int n, float rate, TDateTime t);
 
     LinkState &m_state;
     RealTimeTarget *m_target = nullptr;

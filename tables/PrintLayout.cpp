@@ -2,59 +2,87 @@
 
 #include <algorithm>
 
-int printColumnWidth(TablePrintKind kind, int column)
+namespace {
+
+constexpr int kGap = 3;
+
+// A level, a row number or a count: digits with at most one decimal separator and a sign.
+bool isNumber(const QString &text)
 {
-    if (kind == TablePrintKind::List)
-        return column == 2 ? 17 : 10;
-    return column == 2 || column == 3 ? 17 : 10;
+    int digits = 0, separators = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isDigit())
+            ++digits;
+        else if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && digits > 0)
+            ++separators;
+        else if (!((c == QLatin1Char('-') || c == QLatin1Char('+')) && i == 0))
+            return false;
+    }
+    return digits > 0 && separators <= 1;
 }
 
-QString printLine(const TextGrid &grid, TablePrintKind kind, qint64 row)
+} // namespace
+
+TablePrintLayout tablePrintLayout(const TextGrid &grid, TablePrintKind kind)
 {
-    if (kind == TablePrintKind::DataCapture && grid.cellEmpty(1, row))
-        return QString();
+    TablePrintLayout layout;
     const int columns = kind == TablePrintKind::List ? grid.columnCount() - 1 : grid.columnCount();
-    QString line;
-    for (int c = 0; c < columns; ++c) {
-        const QString text = grid.cell(c, row);
-        line += text;
-        const qsizetype shortBy = printColumnWidth(kind, c) - text.size();
-        if (shortBy > 0)
-            line += QString(2 * shortBy, QLatin1Char(' '));
-        else if (c + 1 < columns)
-            line += QLatin1Char(' '); // a full cell is still kept apart from the next one
+    for (qint64 r = 1; r < grid.rowCount(); ++r) {
+        bool any = false;
+        for (int c = 0; c < columns && !any; ++c)
+            any = !grid.cellEmpty(c, r);
+        // The row label alone (a memory place without a value) is nothing to print.
+        if (kind == TablePrintKind::DataCapture)
+            any = !grid.cellEmpty(1, r);
+        if (any)
+            layout.rows.push_back(r);
     }
+    for (int c = 0; c < columns; ++c) {
+        qsizetype width = grid.cell(c, 0).size();
+        bool used = width > 0, numbers = true, anyData = false;
+        for (qint64 r : layout.rows) {
+            if (grid.cellEmpty(c, r))
+                continue;
+            const QString text = grid.cell(c, r);
+            width = std::max(width, text.size());
+            used = anyData = true;
+            // "----" stands for a value out of range in a column of numbers.
+            numbers = numbers && (isNumber(text) || text.count(QLatin1Char('-')) == text.size());
+        }
+        if (!used)
+            continue;
+        layout.columns.push_back(c);
+        layout.widths.push_back(int(width));
+        layout.rightAligned.push_back(anyData && numbers);
+    }
+    return layout;
+}
+
+QString tablePrintLine(const TextGrid &grid, const TablePrintLayout &layout, qint64 row)
+{
+    QString line;
+    for (size_t i = 0; i < layout.columns.size(); ++i) {
+        if (i > 0)
+            line += QString(kGap, QLatin1Char(' '));
+        const QString text = grid.cell(layout.columns[i], row);
+        const int width = layout.widths[i];
+        const bool last = i + 1 == layout.columns.size();
+        if (layout.rightAligned[i])
+            line += text.rightJustified(width);
+        else
+            line += last ? text : text.leftJustified(width);
+    }
+    // No blanks after the last text of a line.
+    qsizetype end = line.size();
+    while (end > 0 && line[end - 1] == QLatin1Char(' '))
+        --end;
+    line.truncate(end);
     return line;
 }
 
-int printLineHeight(int measuredTextHeight)
+qint64 tablePrintPages(qint64 rows, int rowsPerPage)
 {
-    return measuredTextHeight + 14;
-}
-
-int printLinesPerPage(int pageHeight, int lineHeight)
-{
-    if (lineHeight <= 0)
-        return 1;
-    // The first line starts one line height down, so the last of n lines ends at (n + 1) heights.
-    return std::max(1, pageHeight / lineHeight - 1);
-}
-
-void forEachPrintLine(const TextGrid &grid, TablePrintKind kind, int linesPerPage,
-                      const std::function<void(qint64 page, int position, const QString &text)> &line)
-{
-    linesPerPage = std::max(1, linesPerPage);
-    for (qint64 r = 0; r < grid.rowCount(); ++r)
-        line(r / linesPerPage, int(r % linesPerPage), printLine(grid, kind, r));
-}
-
-std::vector<QStringList> layoutPrintPages(const TextGrid &grid, TablePrintKind kind, int linesPerPage)
-{
-    std::vector<QStringList> pages;
-    forEachPrintLine(grid, kind, linesPerPage, [&](qint64 page, int, const QString &text) {
-        if (qint64(pages.size()) <= page)
-            pages.emplace_back();
-        pages.back() << text;
-    });
-    return pages;
+    rowsPerPage = std::max(1, rowsPerPage);
+    return std::max<qint64>(1, (rows + rowsPerPage - 1) / rowsPerPage);
 }

@@ -1,40 +1,28 @@
 #pragma once
-// Page layout of a printed table: one grid row per line in a fixed-pitch font, each cell followed
-// by two spaces for every character it is shorter than its column's nominal width, and by at least
-// one blank before the next column. Line k of a page has its top at (k + 1) line heights; a page
-// holds as many lines as end within its height.
+// Layout of a printed table, in characters of a fixed-pitch font: the grid's header row on every
+// page, then its data rows, in columns as wide as their widest text and three blanks apart, numbers
+// aligned at the right. Rows with nothing to print are left out (the single values' empty memory
+// places), so no page is ever printed blank.
 #include "tables/TextGrid.h"
 
 #include <QString>
-#include <QStringList>
-#include <functional>
 #include <vector>
 
 enum class TablePrintKind {
-    List,         // table window: columns 0 to columnCount - 2, the time column (2) 17 wide
-    DataCapture,  // single-values window: every column, date and time (2, 3) 17 wide; a row
-                  // without a value is a blank line
+    List,         // table window: columns 0 to columnCount - 2 (its last column is never printed)
+    DataCapture,  // single-values window: every column; a row without a value (column 1) is left out
 };
 
-// Nominal width in characters of a printed column.
-int printColumnWidth(TablePrintKind kind, int column);
-// The printed line of grid row r.
-QString printLine(const TextGrid &grid, TablePrintKind kind, qint64 row);
+struct TablePrintLayout {
+    std::vector<int> columns;       // grid columns printed, in order (columns empty throughout are left out)
+    std::vector<int> widths;        // their widths in characters
+    std::vector<bool> rightAligned; // columns that hold numbers only
+    std::vector<qint64> rows;       // grid rows printed below the header, in order
+};
 
-// The line height: the height of the measuring text plus 14 printer pixels.
-inline constexpr const char *kPrintMeasureText = "String Grid Printout";
-int printLineHeight(int measuredTextHeight);
-// Lines that end within a page of the given printable height, the first starting one line height
-// down; at least 1, so a page too small for a single line still prints one line per page instead
-// of dividing by zero.
-int printLinesPerPage(int pageHeight, int lineHeight);
-// Top of line position k on a page.
-inline int printLineTop(int position, int lineHeight) { return (position + 1) * lineHeight; }
+TablePrintLayout tablePrintLayout(const TextGrid &grid, TablePrintKind kind);
+// The printed line of grid row r (0: the header) in the layout's columns.
+QString tablePrintLine(const TextGrid &grid, const TablePrintLayout &layout, qint64 row);
 
-// Calls line(page, position, text) for every grid row from 0 (the header) to the last, in order:
-// row r goes to page r / linesPerPage at position r mod linesPerPage.
-void forEachPrintLine(const TextGrid &grid, TablePrintKind kind, int linesPerPage,
-                      const std::function<void(qint64 page, int position, const QString &text)> &line);
-// Every grid row from 0 (the header) to the last, cut into pages: page p holds rows
-// p * linesPerPage onwards, the row at position r mod linesPerPage.
-std::vector<QStringList> layoutPrintPages(const TextGrid &grid, TablePrintKind kind, int linesPerPage);
+// Pages for rows data rows at rowsPerPage a page: at least 1 (a table without rows prints its header).
+qint64 tablePrintPages(qint64 rows, int rowsPerPage);

@@ -1,5 +1,7 @@
 #include "tables/TextGridModel.h"
 
+#include "app/WindowTexts.h"
+
 TextGridModel::TextGridModel(std::shared_ptr<TextGrid> grid, QObject *parent)
     : QAbstractTableModel(parent), m_grid(std::move(grid))
 {
@@ -66,18 +68,24 @@ void TextGridModel::rewrite(void (*change)(TextGrid &grid))
     endResetModel();
 }
 
+namespace {
+// The headings of a window's grid in the program's language, one column after the other.
+void writeHeadings(TextGrid &g, const char *windowClass)
+{
+    const QStringList h = windowText(QString::fromLatin1(windowClass), "Grid1").split(QLatin1Char(','));
+    for (int c = 0; c < h.size() && c < g.columnCount(); ++c)
+        g.setCell(c, 0, h[c]);
+}
+} // namespace
+
 void writeListHeader(TextGrid &g)
 {
-    const char *h[] = {"Nr", "Datum", "Zeit", "Wert"};
-    for (int c = 0; c < 4; ++c)
-        g.setCell(c, 0, QString::fromLatin1(h[c]));
+    writeHeadings(g, "TfrmList");
 }
 
 void writeDataCaptureHeader(TextGrid &g)
 {
-    const char *h[] = {"No", "Wert", "Datum", "Zeit", "Wei.", "F/S"};
-    for (int c = 0; c < 6; ++c)
-        g.setCell(c, 0, QString::fromLatin1(h[c]));
+    writeHeadings(g, "TfrmDataCapture");
     for (int r = 1; r <= 100; ++r)
         g.setCell(0, r, QStringLiteral("%1").arg(r, 2, 10, QLatin1Char('0')));
 }

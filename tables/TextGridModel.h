@@ -29,10 +29,11 @@ private:
     std::shared_ptr<TextGrid> m_grid;
 };
 
-// A new table window grid: 7 columns, 2 rows, header "Nr", "Datum", "Zeit", "Wert".
+// A new table window grid: 7 columns, 2 rows, header "Nr", "Datum", "Zeit", "Wert" (in English
+// "No.", "Date", "Time", "Value").
 std::shared_ptr<TextGrid> newListGrid();
 // A new single-values grid: 6 columns, 101 rows, header "No", "Wert", "Datum", "Zeit", "Wei.",
-// "F/S", rows labelled "01" to "100".
+// "F/S" (in English "Value", "Date", "Time", "Wtg."), rows labelled "01" to "100".
 std::shared_ptr<TextGrid> newDataCaptureGrid();
 void writeListHeader(TextGrid &grid);
 void writeDataCaptureHeader(TextGrid &grid);

@@ -1,6 +1,7 @@
 #include "tables/TextTableReader.h"
 #include "app/WindowTexts.h"
 
+#include "data/ClockTimeText.h"
 #include "data/GraphTextFile.h"
 #include "data/TextFields.h"
 #include "tables/TextGridModel.h"
@@ -81,8 +82,13 @@ private:
 
 } // namespace
 
-qint64 readTextLines(QIODevice &in, char separator, TextGrid &grid, TextUi *ui, bool *cancelled)
+qint64 readTextLines(QIODevice &in, char separator, TextGrid &grid, TextUi *ui, bool *cancelled,
+                     const RegionalFormat *clockTimes)
 {
+    constexpr size_t TimeColumn = 2;
+    const char timeSep = clockTimes ? clockTimeSeparator(*clockTimes) : ':';
+    const char decimal = clockTimes ? millisecondSeparator(*clockTimes) : '.';
+    char time[ClockTimeLength];
     if (cancelled)
         *cancelled = false;
     LineSource source(in);
@@ -108,6 +114,12 @@ qint64 readTextLines(QIODevice &in, char separator, TextGrid &grid, TextUi *ui, 
         cells[0] = std::string_view(number, size_t(r.ptr - number));
         for (size_t c = 1; c < cells.size() && c - 1 < fields.size(); ++c)
             cells[c] = fields[c - 1];
+        if (clockTimes && TimeColumn < cells.size()) {
+            if (const std::optional<ClockTime> t = wholeClockTime(cells[TimeColumn], timeSep, decimal)) {
+                writeClockTime(time, t->msOfDay(), decimal);
+                cells[TimeColumn] = std::string_view(time, ClockTimeLength);
+            }
+        }
         grid.setRow(n, cells);
         if (tooLong)
             break;
@@ -124,7 +136,7 @@ qint64 defaultTableMemoryLimit()
     return qint64(pages) * qint64(pageSize) / 4;
 }
 
-TableEstimate estimateTable(qint64 fileSize, QByteArrayView sample, int columns)
+TableEstimate estimateTable(qint64 fileSize, QByteArrayView sample, int columns, int growthPerRow)
 {
     TableEstimate e;
     if (fileSize <= 0)
@@ -143,6 +155,7 @@ TableEstimate estimateTable(qint64 fileSize, QByteArrayView sample, int columns)
         e.rows = (fileSize + meanLine - 1) / meanLine;
         e.textBytes = fileSize;
     }
+    e.textBytes += e.rows * growthPerRow;
     e.bytes = e.textBytes + e.rows * TextGrid::rowOverhead(columns);
     return e;
 }
@@ -159,14 +172,15 @@ QString tooLargeMessage(const QString &fileName, const TableEstimate &e, qint64 
 // The reading both kinds of file share: refuse a table that would not fit, then read the lines
 // into the new grid with or without the progress window.
 TextReadResult readTable(const QString &fileName, char separator, std::shared_ptr<TextGrid> (*newGrid)(),
-                         TextUi &ui, bool showProgress, qint64 memoryLimit)
+                         TextUi &ui, bool showProgress, qint64 memoryLimit, const RegionalFormat *clockTimes = nullptr)
 {
     TextReadResult result;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return result;
     std::shared_ptr<TextGrid> grid = newGrid();
-    const TableEstimate estimate = estimateTable(file.size(), file.peek(1 << 16), grid->columnCount());
+    const TableEstimate estimate =
+        estimateTable(file.size(), file.peek(1 << 16), grid->columnCount(), clockTimes ? kTimeCellGrowth : 0);
     // The table windows count their rows in an int as well.
     if (estimate.bytes > memoryLimit || estimate.rows >= std::numeric_limits<int>::max()) {
         result.refused = true;
@@ -176,7 +190,7 @@ TextReadResult readTable(const QString &fileName, char separator, std::shared_pt
     grid->reserve(estimate.rows + 1, estimate.textBytes);
     result.grid = std::move(grid);
     if (!showProgress) {
-        result.rows = readTextLines(file, separator, *result.grid, nullptr);
+        result.rows = readTextLines(file, separator, *result.grid, nullptr, nullptr, clockTimes);
         return result;
     }
     ProgressSetup setup;
@@ -187,7 +201,7 @@ TextReadResult readTable(const QString &fileName, char separator, std::shared_pt
     setup.countInText = true;
     setup.processEvents = true;
     ui.progressOpen(setup);
-    result.rows = readTextLines(file, separator, *result.grid, &ui, &result.cancelled);
+    result.rows = readTextLines(file, separator, *result.grid, &ui, &result.cancelled, clockTimes);
     ui.progressClose();
     return result;
 }
@@ -196,7 +210,8 @@ TextReadResult readTable(const QString &fileName, char separator, std::shared_pt
 
 TextReadResult readTextTable(const QString &fileName, char separator, TextUi &ui, const TextReadLimits &limits)
 {
-    return readTable(fileName, separator, newListGrid, ui, true, limits.tableBytes);
+    const RegionalFormat format = RegionalFormat::current();
+    return readTable(fileName, separator, newListGrid, ui, true, limits.tableBytes, &format);
 }
 
 TextReadResult readCaptureFile(const QString &fileName, TextUi &ui, const TextReadLimits &limits)

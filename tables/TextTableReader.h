@@ -9,6 +9,8 @@
 // Before anything is read the table's memory is estimated from the file's size and its first
 // lines; a file whose table would not fit is refused with a message, and a long read shows
 // "Open Progress" with Cancel.
+#include "data/ClockTimeText.h"
+#include "data/RegionalFormat.h"
 #include "data/TextUi.h"
 #include "tables/TextGrid.h"
 
@@ -40,9 +42,14 @@ struct TableEstimate {
     qint64 textBytes = 0;
     qint64 bytes = 0;
 };
-TableEstimate estimateTable(qint64 fileSize, QByteArrayView sample, int columns);
+// growthPerRow: bytes a row's text may grow by as it is read (the table window's time cells).
+TableEstimate estimateTable(qint64 fileSize, QByteArrayView sample, int columns, int growthPerRow = 0);
+// What a time cell of the table window grows by at most as it is read: from "h:m:s.z" to
+// ClockTimeLength characters.
+inline constexpr int kTimeCellGrowth = ClockTimeLength - 7;
 
-// A text file into a new table window grid (7 columns), with the "Open Progress" window.
+// A text file into a new table window grid (7 columns), with the "Open Progress" window; times with
+// milliseconds as the program writes them under the current regional settings.
 TextReadResult readTextTable(const QString &fileName, char separator, TextUi &ui, const TextReadLimits &limits = {});
 // A capture file into a new single-values grid (6 columns, 101 rows). The separator follows the
 // file name as the capture export chooses it (a comma for a name ending in "csv", else a tab);
@@ -50,5 +57,8 @@ TextReadResult readTextTable(const QString &fileName, char separator, TextUi &ui
 TextReadResult readCaptureFile(const QString &fileName, TextUi &ui, const TextReadLimits &limits = {});
 
 // The reading loop over an open device into a fresh grid (rows 1 on). With ui, each row is a
-// progress step and Cancel ends the reading. Returns the number of rows read.
-qint64 readTextLines(QIODevice &in, char separator, TextGrid &grid, TextUi *ui, bool *cancelled = nullptr);
+// progress step and Cancel ends the reading. With clockTimes, a time cell (column 2) with
+// milliseconds in either form is shown as the program writes it under those settings
+// ("14:05:30.5", 5 ms in an older file, becomes "14:05:30.005"). Returns the number of rows read.
+qint64 readTextLines(QIODevice &in, char separator, TextGrid &grid, TextUi *ui, bool *cancelled = nullptr,
+                     const RegionalFormat *clockTimes = nullptr);

@@ -58,10 +58,9 @@ QStringList shownTexts(QWidget *window)
             for (int i = 0; i < t->count(); ++i)
                 out << t->tabText(i);
         }
-        if (auto *t = qobject_cast<QTableWidget *>(o)) {
-            for (int i = 0; i < t->columnCount(); ++i)
-                if (QTableWidgetItem *h = t->horizontalHeaderItem(i))
-                    out << h->text();
+        if (auto *v = qobject_cast<QAbstractItemView *>(o); v && v->model()) {
+            for (int i = 0; i < v->model()->columnCount(); ++i)
+                out << v->model()->headerData(i, Qt::Horizontal).toString();
         }
     }
     return out;
@@ -197,7 +196,7 @@ private slots:
                 QCOMPARE(shown, QString::fromUtf8(e.english));
             }
         }
-        QCOMPARE(main.dataSetGraph()->windowTitle(), QString("DataLogger"));
+        QCOMPARE(main.dataSetGraph()->windowTitle(), QString("DataLogger – sets.rec"));
         QCOMPARE(main.findChild<QAction *>("Exit1")->text(), QString("E&xit"));
         QCOMPARE(chooseSamplingRate("1", true, 0.2).message,
                  QString("The sampling rate cannot be changed during a real-time recording."));

@@ -8,13 +8,19 @@
 #include "chart/ui/PESGraph.h"
 #include "graph/ui/TfrmGraph.h"
 #include "graph/ui/TwoThumbSlider.h"
+#include "data/MemoryImageParser.h"
+#include "graph/StatisticsExport.h"
 #include "logger/DataSetDisplay.h"
+#include "realtime/RealTimeRecorder.h"
+#include "support/ImageBuilder.h"
 #include "panel/ui/TfrmPanel.h"
 #include "realtime/ui/TfrmSetupRealTime.h"
 #include "sim/PtyMeter.h"
 #include "support/RunUntil.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -81,6 +87,8 @@ private slots:
     void chartStatisticsOfAFileWindow();
     void statisticsFieldsShowTheirWidestTextWhole();
     void anEmptyDataSetClearsTheFiguresAndTheChart();
+    void readingsOutOfRangeAreLeftOutAndCounted();
+    void exportStatesTheRateTheRecordingWasTakenAt();
 };
 
 void GuiGraph::recordingInTheMainWindow()
@@ -174,7 +182,9 @@ void GuiGraph::recordingInTheMainWindow()
     QCOMPARE(asked.last(), QString(" 2 0 nicht gültig"));
     QVERIFY(!w.state().RealTimeRunning);
 
-    // A stop by the user after a few samples keeps exactly those.
+    // A stop by the user after a few samples keeps exactly those. The title given to the chart
+    // of the recording before does not go with the new one.
+    graph->PESGraph1->setMainTitle(QStringLiteral("Halle 3 vormittags"));
     w.runStartDialog = [&](TfrmSetupRealTime &d) {
         d.edtRealTimeNo->setText(" 2000");
         d.txtRate->setCurrentText("0.0");
@@ -182,6 +192,7 @@ void GuiGraph::recordingInTheMainWindow()
     };
     button(&w, "btnRun")->click();
     QVERIFY(w.state().RealTimeRunning);
+    QVERIFY(graph->PESGraph1->MainTitle() != QStringLiteral("Halle 3 vormittags"));
     QVERIFY(runUntil([&] { return w.recorder().sampleCount() >= 3; }, 5000));
     button(&w, "btnStop")->click();
     const int taken = w.recorder().sampleCount();
@@ -328,6 +339,89 @@ void GuiGraph::anEmptyDataSetClearsTheFiguresAndTheChart()
         const double x = c->GraphToPixel(c->VertLineAnnotation(line), 60).x();
         QVERIFY2(x < r.left() || x > r.right() + 1, qPrintable(QString::number(x)));
     }
+}
+
+// A data set with the meter's 15.0 and 145.0 dB: neither enters a figure, the chart breaks its line
+// there, a cursor on one shows "----", the export has no line for them and says how many were left out.
+void GuiGraph::readingsOutOfRangeAreLeftOutAndCounted()
+{
+    ImageBuilder b;
+    ImageSet set;
+    set.intervalSeconds = 0x01;
+    set.values = {600, 150, 700, 1450, 650, 620, 610, 600, 640};
+    b.add(set);
+    DataSetStore store;
+    const QByteArray image = b.finish();
+    store.LastAddress = lastAddressOf(image);
+    QCOMPARE(ParseMemoryImage(image, store, 46000.0), ParseResult::Loaded);
+    GraphTestState state;
+    TfrmGraph g(GraphRole::DataSet, state, state);
+    g.resize(900, 600);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    g.showDataSet(ShowDataSet(store, 0));
+    QCOMPARE(g.txtMax->text(), QString("70.0"));
+    QCOMPARE(g.txtMin->text(), QString("60.0"));
+    QCOMPARE(g.txtAvgAll->text(), levelText((60 + 70 + 65 + 62 + 61 + 60 + 64) / 7.0));
+    QCOMPARE(g.txtLeftOut->text(), QString("2"));
+    // Leq of the seven readings in range.
+    double energy = 0;
+    for (double l : {60.0, 70.0, 65.0, 62.0, 61.0, 60.0, 64.0})
+        energy += std::pow(10.0, l / 10);
+    QCOMPARE(g.txtLeq->text(), levelText(10 * std::log10(energy / 7)));
+
+    // The plot's line: the seven readings and a break where each of the two was.
+    const auto data = g.PESGraph1->plot()->graph(0)->data();
+    int readings = 0, breaks = 0;
+    for (auto it = data->constBegin(); it != data->constEnd(); ++it)
+        std::isnan(it->value) ? ++breaks : ++readings;
+    QCOMPARE(readings, 7);
+    QCOMPARE(breaks, 2);
+
+    // Cursors on points 1 (15.0 dB) and 4: between them 70.0 and 65.0 count, two are left out.
+    g.Slider1->setValue1(1);
+    g.Slider1->setValue2(4);
+    QCOMPARE(g.txtCursorA->text(), QString("----"));
+    QCOMPARE(g.txtCursorB->text(), QString("65.0"));
+    QCOMPARE(g.txtMinAB->text(), QString("65.0"));
+    QCOMPARE(g.txtAvgAB->text(), QString("67.5"));
+    QCOMPARE(g.txtLeftOutAB->text(), QString("2"));
+
+    setMessageResponder([](const QString &, QMessageBox::StandardButtons) { return QMessageBox::Ok; });
+    g.Button2->click();
+    const QStringList lines = QApplication::clipboard()->text().split('\n');
+    QCOMPARE(lines.size(), 11 + 2 + 7 + 1);
+    QCOMPARE(lines[11], QString("Ausgelassen:2"));
+    QCOMPARE(lines[12], QString("Ausgelassen zwischen A und B:2"));
+    QVERIFY(lines[14].endsWith("\t70.0"));
+}
+
+// A finished recording keeps the rate it was taken at in its export, whatever rate is picked for
+// the next one; a clear forgets it.
+void GuiGraph::exportStatesTheRateTheRecordingWasTakenAt()
+{
+    GraphTestState state;
+    TfrmGraph g(GraphRole::RealTime, state, state);
+    g.setRateListPickOnly();
+    RealTimeRecorder recorder(state);
+    recorder.setTarget(&g);
+    const TDateTime t0 = 46000.5;
+    recorder.begin(3, 0.3f, t0);
+    for (int i = 0; i < 3; ++i)
+        recorder.sample(60.0f, t0 + i / 86400.0);
+    QVERIFY(!state.RealTimeRunning);
+    g.txtSamplingRate->setCurrentIndex(5);
+    emit g.txtSamplingRate->activated(5);
+    QCOMPARE(state.SamplingInterval, 5.0f);
+    QCOMPARE(g.statisticsFields().samplingRate, QString("0.3"));
+    int asked = 0;
+    g.ask = [&](const QString &) {
+        ++asked;
+        return QMessageBox::Yes;
+    };
+    g.tbntClrClick();
+    QCOMPARE(asked, 1); // the recording was not saved
+    QCOMPARE(g.statisticsFields().samplingRate, QString("5.0"));
 }
 
 QTEST_MAIN(GuiGraph)

@@ -131,9 +131,18 @@ private slots:
         QCOMPARE(g.Panel12->text(), pointerReadout(at.y(), at.x()));
         QVERIFY(g.Panel12->text().contains("dB@"));
         QVERIFY(g.Panel12->isVisible());
-        const QString before = g.Panel12->text();
+        // Outside the plot area, when the pointer leaves the chart and when the readings change
+        // (a new recording), the read-out goes.
         g.PESGraph1MouseMove(r.topLeft() - QPoint(3, 3));
-        QCOMPARE(g.Panel12->text(), before);
+        QVERIFY(!g.Panel12->isVisible());
+        g.PESGraph1MouseMove(r.center());
+        QVERIFY(g.Panel12->isVisible());
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(c->plot(), &leave);
+        QVERIFY(!g.Panel12->isVisible());
+        g.PESGraph1MouseMove(r.center());
+        g.clearStatistics();
+        QVERIFY(!g.Panel12->isVisible() && g.Panel12->text().isEmpty());
     }
 
     void theSliderSpansThePlotAndItsThumbsStandUnderTheLines()

@@ -248,12 +248,16 @@ private slots:
         printer.setDocName(QStringLiteral("the program's printer"));
         QStringList seen;
         int tabs = -1;
+        g.look().deskColor = PEargb(255, 190, 190, 190);
+        const ChartLook screen = g.look();
         onNextModal([&](QWidget *w) {
             auto *d = dynamic_cast<ChartCustomizeDialog *>(w);
             QVERIFY(d);
             tabs = d->tabs->count();
             seen << d->tabs->tabText(0);
-            d->btnDeskColor->setColor(PEargb(255, 255, 255, 255));
+            // The printout starts from the paper's white.
+            QCOMPARE(d->btnDeskColor->color(), PEargb(255, 255, 255, 255));
+            d->btnDeskColor->setColor(PEargb(255, 250, 250, 200));
             // The button shows the colour, not a number.
             QVERIFY(d->btnDeskColor->text().isEmpty() && !d->btnDeskColor->icon().isNull());
             d->accept();
@@ -267,7 +271,9 @@ private slots:
         g.CustomizeAndPrint(printer);
         QCOMPARE(tabs, 1);
         QCOMPARE(seen, QStringList({QStringLiteral("Farben"), QStringLiteral("QPrintDialog"), printer.docName()}));
-        QCOMPARE(g.look().deskColor, PEargb(255, 255, 255, 255));
+        // The chart on screen keeps its look.
+        QVERIFY(g.look() == screen);
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
         QVERIFY(g.AllowPage1() && g.AllowPage2() && g.AllowSubsetsPage() && g.AllowFontPage());
     }
 

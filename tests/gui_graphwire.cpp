@@ -200,9 +200,24 @@ private slots:
         QVERIFY(g.tbntClr->isEnabled());
         QCOMPARE(g.txtLeq->text(), levelText(10 * std::log10((std::pow(10.0, 6.1) + std::pow(10.0, 6.2) +
                                                                 std::pow(10.0, 6.3) + std::pow(10.0, 6.4)) / 4)));
-        const QString maximum = g.txtMax->text();
         toolButton(g, "ToolButton5")->click();
+        // The recording was not saved: the clear asks first, and No keeps everything.
+        QStringList asked;
+        QMessageBox::StandardButton answer = QMessageBox::No;
+        g.ask = [&](const QString &text) {
+            asked << text;
+            return answer;
+        };
+        QVERIFY(state.RealTimeUnsaved);
         g.tbntClr->click();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(asked[0].contains("nicht gespeichert"));
+        QCOMPARE(recorder.sampleCount(), 4);
+        QCOMPARE(g.PESGraph1->YData(0, 1), 62.0f);
+        QVERIFY(!g.txtMax->text().isEmpty() && state.RealTimeUnsaved);
+        answer = QMessageBox::Yes;
+        g.tbntClr->click();
+        QVERIFY(!state.RealTimeUnsaved);
         QCOMPARE(g.PESGraph1->look().arrowCursor, int(sgArrowCross));
         QCOMPARE(g.windowTitle(), QStringLiteral("Onlinemessung"));
         QCOMPARE(g.PESGraph1->Points(), 200);
@@ -211,9 +226,15 @@ private slots:
         QCOMPARE(state.LastAnnotation, GraphMarks::CounterAtStart);
         QVERIFY(!g.PESGraph1->graphAnnotation(5).visible() && !g.PESGraph1->graphAnnotation(6).visible());
         QCOMPARE(g.PESGraph1->graphAnnotation(6).x, 0.0);
-        // The arithmetic fields stay; the acoustic ones show no figure for an empty chart.
-        QCOMPARE(g.txtMax->text(), maximum);
-        QVERIFY(g.txtLeq->text().isEmpty() && g.txtL90->text().isEmpty() && g.txtLeqAB->text().isEmpty());
+        // No figure of the readings that are gone stays on screen.
+        for (QLineEdit *field : {g.txtStartTime, g.txtAvgAll, g.txtMax, g.txtMaxTime, g.txtMin, g.txtMinTime, g.txtLeq,
+                                 g.txtL90, g.txtCursorA, g.txtCursorATime, g.txtCursorB, g.txtMaxAB, g.txtMinAB,
+                                 g.txtAvgAB, g.txtLeqAB})
+            QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName() + ": " + field->text()));
+        QCOMPARE(g.txtDataNo->text(), QStringLiteral("0"));
+        // Nothing is left to save: a second clear asks nothing.
+        g.tbntClr->click();
+        QCOMPARE(asked.size(), 2);
         // The next mark goes to slot 5 again and is listed.
         QCOMPARE(placeMark(g.PESGraph1->state(), state.LastAnnotation, ClickMode::Cross, kT0, 50), 5);
     }

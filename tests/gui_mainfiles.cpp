@@ -10,6 +10,7 @@
 #include "graph/GraphFile.h"
 #include "graph/StatisticsExport.h"
 #include "graph/ui/TfrmGraph.h"
+#include "monitor/ui/MainWindowMonitoring.h"
 #include "support/ImageBuilder.h"
 #include "graph/ui/TwoThumbSlider.h"
 #include "tables/ui/TfrmList.h"
@@ -18,7 +19,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -51,6 +54,17 @@ QList<TfrmGraph *> graphWindows(TfrmMain &w, GraphRole role)
     return out;
 }
 
+// A collection file of one data set of 20 readings, written at path and opened.
+void openCollectionOfOneSet(TfrmMain &w, const QString &path)
+{
+    ImageBuilder b;
+    ImageSet one;
+    one.values = ramp(20);
+    b.add(one);
+    writeFile(path, b.finish());
+    w.openSave().actions.openCollection(path);
+}
+
 } // namespace
 
 class GuiMainFiles : public QObject {
@@ -59,6 +73,8 @@ class GuiMainFiles : public QObject {
     QStringList m_messages;
 
 private slots:
+    // The recording's journal goes to a data folder of this test's own.
+    void initTestCase() { qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data"))); }
     void init()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -75,6 +91,16 @@ private slots:
         TfrmMain w(quietOptions());
         w.state().UserDataFolder = m_dir.path() + "/data/";
         QVERIFY(QDir().mkpath(w.state().UserDataFolder));
+        // A file that does not parse into a new window: an empty chart whose time axis starts now,
+        // not on the calendar's day zero (30.12.1899).
+        ImageBuilder nothing;
+        const QString none = m_dir.filePath("nothing.rec");
+        writeFile(none, nothing.finish(0));
+        w.openSave().actions.openCollection(none);
+        QVERIFY(w.dataSetGraph());
+        QVERIFY(w.dataSetGraph()->PESGraph1->plot()->xAxis->range().lower > 1.0e9); // seconds since 1970
+        QCOMPARE(w.dataSetGraph()->windowTitle(), QString("Messdatenreihe"));
+        m_messages.clear();
         ImageBuilder b;
         ImageSet one;
         one.values = ramp(30);
@@ -93,6 +119,8 @@ private slots:
         QCOMPARE(g->Grid2->item(1, 5)->text(), QString("C"));
         QCOMPARE(g->PESGraph1->Points(), 30);
         QVERIFY(!w.state().DownloadUnsaved);
+        // The caption names the file the collection came from.
+        QCOMPARE(g->windowTitle(), QString("Messdatenreihe – two.rec"));
 
         // A file that does not parse leaves the collection on screen and says so.
         ImageBuilder empty;
@@ -228,9 +256,9 @@ private slots:
         QCOMPARE(graphWindows(w, GraphRole::File).size(), 1);
     }
 
-    // A chart saved mid-recording: the points not yet recorded count as level 0 in every field
-    // and in the export, never as "nan". A state without subsets is refused; a window whose chart
-    // has none anyway shows no readings.
+    // A chart saved mid-recording: the points not yet recorded have no level, so no figure and no
+    // export line includes them, and the fields count them as left out. A state without subsets is
+    // refused; a window whose chart has none anyway shows no readings.
     void graphFilesWithoutReadingsOrSubsets()
     {
         TfrmMain w(quietOptions());
@@ -246,14 +274,19 @@ private slots:
         QList<TfrmGraph *> files = graphWindows(w, GraphRole::File);
         QCOMPARE(files.size(), 1);
         TfrmGraph *g = files[0];
-        QCOMPARE(g->txtAvgAll->text(), QString("30.5"));
-        QCOMPARE(g->txtMin->text(), QString("0.0"));
+        QCOMPARE(g->txtAvgAll->text(), QString("61.0"));
+        QCOMPARE(g->txtMin->text(), QString("60.0"));
+        QCOMPARE(g->txtLeftOut->text(), QString("3"));
         g->Slider1->setValue1(0);
         QCOMPARE(g->Slider1->Value2(), 4);
-        QCOMPARE(g->txtAvgAB->text(), QString("36.6"));
-        QCOMPARE(g->txtMinAB->text(), QString("0.0"));
+        QCOMPARE(g->txtAvgAB->text(), QString("61.0"));
+        QCOMPARE(g->txtMinAB->text(), QString("60.0"));
+        QCOMPARE(g->txtLeftOutAB->text(), QString("2"));
+        QCOMPARE(g->txtCursorB->text(), QString("----"));
         const QString text = statisticsExportText(g->statisticsFields(), g->PESGraph1->state().data);
         QVERIFY2(!text.contains("nan", Qt::CaseInsensitive), qPrintable(text));
+        QVERIFY(text.contains("\nAusgelassen:3\nAusgelassen zwischen A und B:2\n"));
+        QCOMPARE(text.count('\t'), 3 * 2);
 
         ChartState none;
         none.data.setSubsets(0);
@@ -280,19 +313,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         // Panel, an unsaved download, a table and an unsaved recording.
         w.ControlPanel1Click();
-        ImageBuilder b;
-        ImageSet one;
-        one.values = ramp(20);
-        b.add(one);
-        const QString rec = m_dir.filePath("exit.rec");
-        writeFile(rec, b.finish());
-        w.openSave().actions.openCollection(rec);
+        openCollectionOfOneSet(w, m_dir.filePath("exit.rec"));
         w.state().DownloadUnsaved = true;
         const QString txt = m_dir.filePath("exit.txt");
         writeFile(txt, "12/09/2026\t14:05:30.5\t61.5\r\n");
         w.openSave().actions.readTextTable(txt, '\t');
         w.RealTimeGraph1Click();
-        w.state().RealTimeUnsaved = true;
+        // A recording of five samples, not saved: its journal keeps them.
+        const QString journal = w.findChild<MainWindowMonitoring *>()->journal().path();
+        const TDateTime t0 = 46000.5;
+        w.recorder().begin(100, 0.5f, t0);
+        for (int i = 1; i <= 5; ++i)
+            w.recorder().sample(50.0f + float(i), t0 + i / 86400.0);
+        w.recorder().stop(t0 + 6 / 86400.0);
+        QVERIFY(QFile::exists(journal));
         TfrmGraph *dataSet = w.dataSetGraph();
         TfrmGraph *realTime = w.realTimeGraph();
         QVERIFY(dataSet && realTime && w.panel() && w.findChild<TfrmList *>());
@@ -301,9 +335,10 @@ private slots:
 
         QStringList asked;
         QMessageBox::StandardButton realTimeAnswer = QMessageBox::Cancel;
+        QMessageBox::StandardButton dataSetAnswer = QMessageBox::No;
         dataSet->ask = [&](const QString &text) {
             asked << text;
-            return QMessageBox::No;
+            return dataSetAnswer;
         };
         realTime->ask = [&](const QString &text) {
             asked << text;
@@ -319,12 +354,42 @@ private slots:
         QVERIFY(w.panel() && w.dataSetGraph() && w.realTimeGraph());
         QVERIFY(w.state().DownloadUnsaved && w.state().RealTimeUnsaved);
 
-        // Both answered No: each question once, and everything closes.
+        // Yes, then Cancel in the save dialog: nothing was saved, so nothing closes, first for the
+        // download, then for the recording, whose journal stays.
+        int saveDialogs = 0;
+        w.openSave().SaveDialog1.answer = [&](QFileDialog &) {
+            ++saveDialogs;
+            return QString();
+        };
+        const auto nothingClosed = [&] {
+            QVERIFY(w.isVisible());
+            QCOMPARE(int(w.workspace()->subWindowList().size()), windows);
+            QVERIFY(w.panel() && w.dataSetGraph() && w.realTimeGraph());
+            QVERIFY(w.state().DownloadUnsaved && w.state().RealTimeUnsaved);
+            QVERIFY(QFile::exists(journal));
+        };
+        asked.clear();
+        dataSetAnswer = QMessageBox::Yes;
+        w.Exit1Click();
+        QCOMPARE(asked, QStringList{"Speichern der Messreihe ?"});
+        QCOMPARE(saveDialogs, 1);
+        nothingClosed();
+        asked.clear();
+        dataSetAnswer = QMessageBox::No;
+        realTimeAnswer = QMessageBox::Yes;
+        w.Exit1Click();
+        QCOMPARE(asked, (QStringList{"Speichern der Messreihe ?", "Onlinemessung speichern"}));
+        QCOMPARE(saveDialogs, 2);
+        nothingClosed();
+
+        // Both answered No: each question once, and everything closes; the user let the
+        // recording go, and its journal with it.
         asked.clear();
         realTimeAnswer = QMessageBox::No;
         w.Exit1Click();
         QCOMPARE(asked, (QStringList{"Speichern der Messreihe ?", "Onlinemessung speichern"}));
         QVERIFY(!w.isVisible());
+        QVERIFY(!QFile::exists(journal));
     }
 
     void tableIntoAGraphAndTiling()
@@ -381,20 +446,48 @@ private slots:
         checkTiled();
         QCOMPARE(all, QRect(QPoint(0, 0), w.workspace()->viewport()->size()));
 
-        // At 1280×720 with the panel and the real-time graph as well the windows no longer fit:
-        // they keep their sizes, the panel at the left, and the workspace scrolls down to the last.
+        // The panel, the real-time graph, a collection and the table and its graph on a
+        // 1600 x 1000 screen: one column would push windows below the workspace, so they stand in
+        // columns, every one inside the workspace, and a graph window's chart keeps the larger
+        // part of its height.
         w.ControlPanel1Click();
         w.RealTimeGraph1Click();
-        w.resize(1280, 720);
+        openCollectionOfOneSet(w, m_dir.filePath("tile.rec"));
+        w.resize(1600, 1000);
         w.Tile1Click();
-        QTRY_VERIFY(w.workspace()->verticalScrollBar()->isVisible());
         checkTiled();
         QCOMPARE(w.panel()->parentWidget()->pos(), QPoint(0, 0));
-        QCOMPARE(all.topLeft(), QPoint(0, 0));
-        QCOMPARE(all.width(), w.workspace()->viewport()->width());
-        QCOMPARE(w.workspace()->verticalScrollBar()->maximum(), all.height() - w.workspace()->viewport()->height());
-        QCOMPARE(shareHeights(600, {100, 400, 50}), (std::vector<int>{100, 400, 100}));
-        QCOMPARE(shareHeights(300, {100, 400}), (std::vector<int>{100, 400}));
+        QVERIFY(QRect(QPoint(0, 0), w.workspace()->viewport()->size()).contains(all));
+        QVERIFY(!w.workspace()->verticalScrollBar()->isVisible() && !w.workspace()->horizontalScrollBar()->isVisible());
+        for (TfrmGraph *g : {w.realTimeGraph(), w.dataSetGraph()}) {
+            const int chart = g->PESGraph1->height();
+            const int cursors = g->findChild<QWidget *>("cursorArea")->height();
+            QVERIFY2(chart > cursors && chart >= 160, qPrintable(QStringLiteral("%1: chart %2, cursors %3").arg(g->windowTitle()).arg(chart).arg(cursors)));
+        }
+
+        // A window picked from the Window menu comes into view wherever it was.
+        QMdiSubWindow *far = qobject_cast<QMdiSubWindow *>(w.dataSetGraph()->parentWidget());
+        far->move(3000, 2000);
+        auto *windowMenu = w.findChild<QMenu *>("Window1");
+        QVERIFY(windowMenu);
+        emit windowMenu->aboutToShow();
+        QAction *pick = nullptr;
+        for (QAction *a : windowMenu->actions())
+            if (a->text().contains(w.dataSetGraph()->windowTitle()))
+                pick = a;
+        QVERIFY(pick);
+        pick->trigger();
+        QCOMPARE(w.workspace()->activeSubWindow(), far);
+        QVERIFY(QRect(QPoint(0, 0), w.workspace()->viewport()->size()).intersects(far->geometry()));
+        QVERIFY(far->x() >= 0 && far->y() >= 0 && far->geometry().right() < w.workspace()->viewport()->width());
+
+        QCOMPARE(shareLengths(600, {100, 400, 50}), (std::vector<int>{100, 400, 100}));
+        QCOMPARE(shareLengths(300, {100, 400}), (std::vector<int>{100, 400}));
+        // Three windows of 330 px in 800 px: two columns, two and one.
+        QCOMPARE(tileColumns(1400, 800, {640, 390, 617}, {330, 330, 330}), (std::vector<int>{2, 1}));
+        QCOMPARE(tileColumns(1400, 1000, {640, 390, 617}, {330, 330, 330}), (std::vector<int>{3}));
+        // Not even side by side: one column, and the workspace scrolls.
+        QCOMPARE(tileColumns(600, 200, {640, 390}, {330, 330}), (std::vector<int>{2}));
     }
 };
 

@@ -8,6 +8,7 @@
 #include "link/PortList.h"
 #include "panel/ui/TfrmPanel.h"
 #include "sim/PtyMeter.h"
+#include "support/NextModal.h"
 #include "support/QuietMain.h"
 #include "support/RunUntil.h"
 
@@ -23,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -101,6 +103,7 @@ private slots:
     void closeAsksChildWindowsFirst();
     void usualKeysAndQtsOwnGermanTexts();
     void escapedExceptionsAreShownAndLoopGoesOn();
+    void erasingTheMemoryDefaultsToNo();
 };
 
 void TestMainWindow::menuAndToolBarTexts()
@@ -668,6 +671,21 @@ void TestMainWindow::escapedExceptionsAreShownAndLoopGoesOn()
     QCoreApplication::processEvents();
     QCOMPARE(t.handled, 3); // the loop went on delivering events
     app->setErrorReporter({});
+}
+
+void TestMainWindow::erasingTheMemoryDefaultsToNo()
+{
+    // A question that destroys data: Enter answers No, and No erases nothing.
+    TfrmMain w(quietOptions());
+    QString defaultButton;
+    onNextModal([&](QWidget *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        QVERIFY(box);
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    w.EraseMemory1Click();
+    QCOMPARE(defaultButton, QString("Nein"));
 }
 
 int main(int argc, char *argv[])

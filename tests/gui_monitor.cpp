@@ -66,7 +66,28 @@ private slots:
     void folderIsOpenedPagedAndFollowed();
     void runWithBrokerPublishesItsPeriods();
     void lostRecordingIsOfferedBackAndCleanEndLeavesNone();
+    void dayChartLabelsNeverRunTogether();
 };
+
+void GuiMonitor::dayChartLabelsNeverRunTogether()
+{
+    DayChart chart;
+    chart.resize(420, 260);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    // The whole day, then zoomed to ten minutes: the labels are told apart and fit side by side.
+    for (const QCPRange &range : {QCPRange(0, 86400), QCPRange(50000, 50600)}) {
+        chart.xAxis->setRange(range);
+        chart.replot();
+        const QVector<QString> labels = chart.xAxis->tickVectorLabels();
+        const QFontMetrics fm(chart.xAxis->tickLabelFont());
+        int widths = 0;
+        for (const QString &l : labels)
+            widths += fm.horizontalAdvance(l);
+        QVERIFY2(labels.size() >= 2 && widths < chart.axisRect()->width(), qPrintable(QStringList(labels.toList()).join(' ')));
+        QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+    }
+}
 
 void GuiMonitor::scriptedRunFillsTheWindow()
 {
@@ -146,6 +167,28 @@ void GuiMonitor::scriptedRunFillsTheWindow()
     QCOMPARE(w.grdDays->rowCount(), 1);
     QCOMPARE(cell(w.grdDays, 0, 0), QString("11.12.26"));
     QCOMPARE(cell(w.grdDays, 0, 1), QString("175"));
+    // After the stop nothing is current: the last sample is named with its time, no period runs.
+    QCOMPARE(w.lblLevel->text(), QString("--"));
+    QCOMPARE(w.lblLevelTime->text(), QString("Letzter Messwert 55,0 dB am 11.12.26 14:01:29"));
+    QCOMPARE(w.lblLeq->text(), QString("--"));
+    QCOMPARE(w.lblCoverage->text(), QString("--"));
+    // The figures explain themselves.
+    QVERIFY(w.lblLeq->toolTip().contains("10·log10"));
+    QVERIFY(w.findChild<QLabel *>("lblCoverageCaption")->toolTip().contains("0,5 s"));
+    QVERIFY(w.grdDays->horizontalHeaderItem(7)->toolTip().startsWith("Lden: der Tag-Abend-Nacht-Pegel"));
+    QVERIFY(w.grdPeriods->horizontalHeaderItem(10)->toolTip().startsWith("L90: der Pegel, den 90 %"));
+
+    // The folder opened in another window: current while its last sample is a few seconds old,
+    // then only named.
+    TfrmMonitor follower(nullptr, time);
+    follower.openFolder(dir.path());
+    QCOMPARE(follower.lblLevel->text(), QString("55,0 dB"));
+    QVERIFY(follower.lblLeq->text() != QString("--"));
+    time.advance(60000);
+    follower.tick();
+    QCOMPARE(follower.lblLevel->text(), QString("--"));
+    QVERIFY(follower.lblLevelTime->text().startsWith("Letzter Messwert 55,0 dB"));
+    QCOMPARE(follower.lblLeq->text(), QString("--"));
 }
 
 void GuiMonitor::folderIsOpenedPagedAndFollowed()
@@ -177,7 +220,8 @@ void GuiMonitor::folderIsOpenedPagedAndFollowed()
     QCOMPARE(w->grdPeriods->rowCount(), 24);
     QCOMPARE(cell(w->grdPeriods, 0, 0), QString("23:00"));
     QVERIFY(!w->btnNextDay->isEnabled() && w->btnPrevDay->isEnabled());
-    QCOMPARE(w->lblLevel->text(), QString("69,0 dB"));
+    // The folder's last sample (current or not by the computer's clock; see the run above).
+    QVERIFY((w->lblLevel->text() + w->lblLevelTime->text()).contains("69,0 dB"));
     QCOMPARE(w->lblJournal->text(), QString("2026-12-11.samples.csv: 1 Zeile(n) ohne Messwert übergangen (unlesbar oder ein "
                                             "Pegel außerhalb 0 bis 200 dB), die erste in Zeile 722"));
 
@@ -199,13 +243,14 @@ void GuiMonitor::folderIsOpenedPagedAndFollowed()
     w->tick();
     QCOMPARE(w->view()->shownDay(), MonitorText::dayOfDate(QDate(2026, 12, 12)));
     QCOMPARE(w->view()->envelope().samples(), qint64(1)); // the torn line waits for its end
-    QCOMPARE(w->lblLevel->text(), QString("91,5 dB"));
+    // Whether the computer's clock calls it current or not, the new sample is the one shown.
+    QVERIFY((w->lblLevel->text() + w->lblLevelTime->text()).contains("91,5 dB"));
     QCOMPARE(w->alarmState(), TfrmMonitor::AlarmState::Alarm);
     QCOMPARE(notified, QStringList{"Lärmalarm"});
     appendLines(Journal::fileName(dir.path(), MonitorText::dayOfDate(QDate(2026, 12, 12))), "00+01:00,92.5,A,FAST\n");
     w->tick();
     QCOMPARE(w->view()->envelope().samples(), qint64(2));
-    QCOMPARE(w->lblLevel->text(), QString("92,5 dB"));
+    QVERIFY((w->lblLevel->text() + w->lblLevelTime->text()).contains("92,5 dB"));
     main.close();
 }
 

@@ -74,10 +74,6 @@ void acceptRangeWhenShown()
     });
 }
 
-QString manualFileNameForTest()
-{
-    return manualFileName(QLocale::system().language());
-}
 
 } // namespace
 
@@ -257,9 +253,10 @@ void GuiOpenSave::saveByActiveWindow()
     QCOMPARE(c.Save1Click(&other), SaveOperation::None);
     QVERIFY(r.calls.isEmpty());
 
-    // The data-set graph window: its caption decides, whatever the window's role.
-    TfrmGraph dataSet(GraphRole::File, state, state);
-    dataSet.setWindowTitle(QStringLiteral("Messdatenreihe"));
+    // The data-set graph window: its role decides, also when its caption names its file.
+    TfrmGraph dataSet(GraphRole::DataSet, state, state);
+    dataSet.setCollectionFile(QStringLiteral("/d/Baustelle.rec"));
+    QCOMPARE(dataSet.windowTitle(), QStringLiteral("Messdatenreihe – Baustelle.rec"));
     r.answers = {QStringLiteral("/d/a.csv"), QStringLiteral("/d/a.REC"), QStringLiteral("/d/a.txt"), QStringLiteral("/d/a")};
     QCOMPARE(c.Save1Click(&dataSet), SaveOperation::None);
     QCOMPARE(c.Save1Click(&dataSet), SaveOperation::Collection);
@@ -327,8 +324,8 @@ void GuiOpenSave::saveTableWhateverExtension()
 
 void GuiOpenSave::graphTextByDefault()
 {
-    // Without a replacement, the graph text export writes the chart's points; a point whose level
-    // was never written reads 0, and a point with time 0 ends the file.
+    // Without a replacement, the graph text export writes the chart's points; a point without a
+    // level has no line, and a point with time 0 ends the file.
     LocaleScope scope{QLocale(QStringLiteral("en_US"))};
     GraphTestState state;
     TfrmGraph graph(GraphRole::File, state, state);
@@ -349,7 +346,7 @@ void GuiOpenSave::graphTextByDefault()
     c.SaveDialog1.answer = [&](QFileDialog &) { return name; };
     acceptRangeWhenShown();
     QCOMPARE(c.Save1Click(&graph), SaveOperation::GraphTextComma);
-    QCOMPARE(fileBytes(name), QByteArray("12/31/2010,14:05:30.5,56.7\r\n12/31/2010,14:05:30.250,0.0\r\n"));
+    QCOMPARE(fileBytes(name), QByteArray("12/31/2010,14:05:30.005,56.7\r\n"));
 }
 
 void GuiOpenSave::exportsThatCannotCreateTheirFileSaySo()
@@ -391,16 +388,17 @@ void GuiOpenSave::exportsThatCannotCreateTheirFileSaySo()
 void GuiOpenSave::helpOpensManualWhenPresent()
 {
     // Without the instrument's manual, Help opens the program's own manual that the build puts
-    // beside the program; the instrument's manual of the system language (English under the
-    // tests' C locale), here in the user data folder, comes first when it is there.
+    // beside the program; the instrument's manual, here in the user data folder, comes first when
+    // it is there. Both in the program's language (German here), not the system's (the tests' C
+    // locale would give English).
     QTemporaryDir dir;
     QStringList opened;
     auto open = [&](const QString &f) { opened << f; };
     const ManualLookup own = openManual(dir.path(), open);
-    QCOMPARE(own.file, QCoreApplication::applicationDirPath() + QStringLiteral("/Instruction Manual/k352_4-manual-en.html"));
+    QCOMPARE(own.file, QCoreApplication::applicationDirPath() + QStringLiteral("/Instruction Manual/k352_4-manual-de.html"));
     QVERIFY(QFile(own.file).size() > 1000);
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("Instruction Manual"))));
-    const QString manual = dir.filePath(QStringLiteral("Instruction Manual/")) + manualFileNameForTest();
+    const QString manual = dir.filePath(QStringLiteral("Instruction Manual/0415 3524 de 03.pdf"));
     QVERIFY(putFile(manual, "%PDF-1.4\n"));
     QCOMPARE(openManual(dir.path(), open).file, manual);
     QCOMPARE(opened, (QStringList{own.file, manual}));

@@ -201,8 +201,9 @@ void GuiPanel::initialState()
 void GuiPanel::onlyMaxMinKeyHasTheHint()
 {
     Rig r;
+    // Held for three ticks of the key's one-second timer: the hint asks for a little more.
     QCOMPARE(r.child("btnMaxMin")->toolTip(),
-             QString("single click to change MAX/MIN mode, mouse down 2 seconds  to cancel ."));
+             QString("Klicken wechselt zwischen MAX und MIN; Maustaste 3,5 Sekunden gedrückt halten beendet MAX/MIN."));
     for (const KeyRow &k : kKeys) {
         if (QByteArray(k.name) != "btnMaxMin")
             QVERIFY2(r.child(k.name)->toolTip().isEmpty(), k.name);

@@ -3,6 +3,11 @@
 // spots, zoom undo, breaks in the line, date tick labels and the printed page.
 #include "app/TDateTime.h"
 #include "chart/ui/PESGraph.h"
+#include "chart/ui/ChartCustomizeDialog.h"
+#include "graph/ui/PrepareChart.h"
+#include "graph/ui/TfrmGraph.h"
+#include "support/GraphTestState.h"
+#include "support/NextModal.h"
 
 #include <QDir>
 #include <QImage>
@@ -496,6 +501,69 @@ private slots:
         QCOMPARE(g.GraphRect(), screenPlot);
     }
 
+    void aGraphWindowPrintsLandscapeOnWhiteUnderItsHeading()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftoppm and pdftotext (poppler-utils) are needed to look at the printed page");
+        QTemporaryDir dir;
+        GraphTestState state;
+        TfrmGraph w(GraphRole::File, state, state);
+        w.setWindowTitle(QStringLiteral("/home/u/Baustelle Nord.ghf"));
+        w.resize(900, 650);
+        // The screen's look: a black plot and a yellow curve, which would vanish on paper.
+        PrepareChart(w.PESGraph1, 1, 130, 30, kDay0 + 600 / 86400.0, kDay0, 600);
+        fill(*w.PESGraph1, 600);
+        w.PESGraph1->Redraw();
+        w.ShowChartStatistics();
+        const ChartLook screen = w.PESGraph1->look();
+        QCOMPARE(screen.graphBackColor, PEargb(255, 0, 0, 0));
+
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(QPageLayout::Portrait);
+        const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+        printer.setOutputFileName(pdf);
+        // The colours for this printout, then the print dialog: both confirmed as they come.
+        QStringList seen;
+        onNextModal([&](QWidget *d) {
+            seen << (dynamic_cast<ChartCustomizeDialog *>(d) ? QStringLiteral("ChartCustomizeDialog") : QString());
+            static_cast<QDialog *>(d)->accept();
+            onNextModal([&](QWidget *p) {
+                seen << QString::fromLatin1(p->metaObject()->className());
+                static_cast<QDialog *>(p)->accept();
+            });
+        });
+        w.print(printer);
+        QCOMPARE(seen, QStringList({"ChartCustomizeDialog", "QPrintDialog"}));
+        QVERIFY(w.PESGraph1->look() == screen); // the screen keeps its look
+
+        const QImage page = pdfPage(pdf, dir.path());
+        QVERIFY(!page.isNull());
+        keepShot(page, "graph-window");
+        QVERIFY2(page.width() > page.height(), "landscape");
+        int dark = 0, yellow = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                dark += c.lightness() < 80;
+                yellow += c.red() > 200 && c.green() > 200 && c.blue() < 100;
+            }
+        }
+        // Text, axes and the curve are dark; the plot is not a black block.
+        QVERIFY2(dark > 0 && dark < page.width() * page.height() / 20, qPrintable(QString::number(dark)));
+        QCOMPARE(yellow, 0);
+
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished());
+        const QString words = QString::fromUtf8(text.readAllStandardOutput());
+        for (const char *expected : {"Baustelle Nord.ghf", "Messwerte vom", "Maximum", "Leq", "Punkt A", "Seite 1 von 1"})
+            QVERIFY2(words.contains(QString::fromUtf8(expected)), expected);
+        QCOMPARE(words.count(QLatin1Char('\f')), 1); // one page
+    }
+
     void aPauseInARecordingIsLeftEmpty()
     {
         // 20 points a second apart, a minute without points (the meter was lost), 20 more.
@@ -586,6 +654,18 @@ private slots:
                     QVERIFY2(std::abs(ticks[i] - std::round(ticks[i])) < 1e-6, qPrintable(QStringLiteral("%1 s: %2").arg(span).arg(all)));
             }
         }
+        // In a narrow window the labels still stand apart: each date fits between its neighbours.
+        g.resize(340, 300);
+        g.setManualMinX(kDay0);
+        g.setManualMaxX(kDay0 + 300 / 86400.0);
+        g.Redraw();
+        const QVector<double> ticks = g.plot()->xAxis->tickVector();
+        const QFontMetrics fm(g.plot()->xAxis->tickLabelFont());
+        const double date = fm.horizontalAdvance(QStringLiteral("00.00.0000"));
+        QVERIFY(ticks.size() >= 2);
+        for (int i = 1; i < ticks.size(); ++i)
+            QVERIFY2(g.plot()->xAxis->coordToPixel(ticks[i]) - g.plot()->xAxis->coordToPixel(ticks[i - 1]) > date,
+                     qPrintable(QString::number(ticks.size())));
     }
 };
 

@@ -21,7 +21,7 @@ private slots:
 void GuiRealTime::setupDialogDuration()
 {
     TfrmSetupRealTime d;
-    QCOMPARE(d.windowTitle(), QString("Real-Time Setup"));
+    QCOMPARE(d.windowTitle(), QString("Onlinemessung einrichten"));
     QCOMPARE(d.edtRealTimeNo->text(), QString(" 2000"));
     QCOMPARE(d.txtRate->count(), 9);
     QCOMPARE(d.txtRate->itemText(0), QString("0,1"));

@@ -16,7 +16,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
+#include <QProcess>
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -346,38 +349,62 @@ void GuiTables::singleValuesWindow()
 
 void GuiTables::printToPdf()
 {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is needed to read the printed pages");
     QTemporaryDir dir;
-    auto printTo = [&](const QString &file, const TextGrid &grid, TablePrintKind kind) {
+    // The text of each page, as a reader of the PDF file finds it.
+    auto printTo = [&](const QString &file, const TextGrid &grid, TablePrintKind kind, QStringList &pages) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
-        return printTable(printer, grid, kind);
+        const TablePrintMetrics m = printTable(printer, grid, kind, QStringLiteral("/home/u/Messung Tür.txt"));
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        p.waitForFinished();
+        pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        return m;
     };
     auto g = newListGrid();
-    for (int r = 1; r <= 3; ++r)
-        g->setRow(r, {"", "31.12.2010", "14:00:00", "50,0"});
-    const QString small = dir.filePath(QStringLiteral("small.pdf"));
-    const TablePrintMetrics one = printTo(small, *g, TablePrintKind::List);
-    QVERIFY(one.lineHeight > 14);
-    QVERIFY(one.linesPerPage >= 40);
+    QStringList pages;
+    const TablePrintMetrics one = printTo(dir.filePath("empty.pdf"), *g, TablePrintKind::List, pages);
     QCOMPARE(one.pages, qint64(1));
-    {
-        // The last line of a page ends within the printable area.
-        QPrinter same(QPrinter::HighResolution);
-        same.setOutputFormat(QPrinter::PdfFormat);
-        const int printable = int(same.pageRect(QPrinter::DevicePixel).height());
-        QVERIFY(printLineTop(one.linesPerPage - 1, one.lineHeight) + one.lineHeight <= printable);
-    }
-    QVERIFY(fileBytes(small).startsWith("%PDF"));
+    QVERIFY(one.rowsPerPage >= 30 && one.rowsPerPage < 80); // a readable size on A4 or Letter
+    QCOMPARE(pages.size(), 1);
+    QVERIFY(pages[0].contains("Messung Tür.txt") && pages[0].contains("Nr") && pages[0].contains("Seite 1 von 1"));
 
-    // Enough rows for three pages.
-    for (int r = 1; r <= 2 * one.linesPerPage + 5; ++r)
-        g->setRow(r, {"", "31.12.2010", "14:00:00", "50,0"});
-    const QString big = dir.filePath(QStringLiteral("big.pdf"));
-    const TablePrintMetrics three = printTo(big, *g, TablePrintKind::List);
-    QCOMPARE(three.linesPerPage, one.linesPerPage);
+    // Enough rows for three pages, every page with the title, the header and its number, the
+    // columns in the same places on every line.
+    const qint64 rows = 2 * one.rowsPerPage + 5;
+    for (qint64 r = 1; r <= rows; ++r)
+        g->setRow(r, {QByteArray::number(r).constData(), "31.12.2010", "14:00:00.500", r % 2 ? "50,0" : "101,5"});
+    const TablePrintMetrics three = printTo(dir.filePath("big.pdf"), *g, TablePrintKind::List, pages);
     QCOMPARE(three.pages, qint64(3));
-    QCOMPARE(fileBytes(big).count("/Type /Page\n") + fileBytes(big).count("/Type /Page\r"), qsizetype(3));
+    QCOMPARE(pages.size(), 3);
+    for (int p = 0; p < 3; ++p) {
+        QVERIFY(pages[p].contains("Messung Tür.txt"));
+        QVERIFY(pages[p].contains(QStringLiteral("Seite %1 von 3").arg(p + 1)));
+        QVERIFY(pages[p].contains(QRegularExpression("Nr +Datum +Zeit +Wert")));
+    }
+    QVERIFY(pages[2].contains(QRegularExpression(QStringLiteral("\\b%1 +31.12.2010").arg(rows))));
+    const QStringList lines = pages[1].split(QLatin1Char('\n'));
+    qsizetype levelEnd = -1;
+    for (const QString &line : lines) {
+        if (!line.contains("31.12.2010"))
+            continue;
+        const qsizetype end = line.indexOf(QRegularExpression(",[05]\\b")) + 2;
+        QVERIFY2(levelEnd < 0 || end == levelEnd, qPrintable(line));
+        levelEnd = end;
+    }
+    QVERIFY(levelEnd > 0);
+
+    // The single values print their stored values only: one page for two of them.
+    auto values = newDataCaptureGrid();
+    values->setRow(3, {"03", "56,7", "31.12.2010", "14:05:30", "dBA", "FAST"});
+    values->setRow(99, {"99", "102,0", "01.01.2011", "08:00:00", "dBC", "SLOW"});
+    const TablePrintMetrics few = printTo(dir.filePath("values.pdf"), *values, TablePrintKind::DataCapture, pages);
+    QCOMPARE(few.rows, qint64(2));
+    QCOMPARE(pages.size(), 1);
+    QVERIFY(pages[0].contains("102,0") && pages[0].contains("56,7"));
 
     // A window that is no table is left to the caller.
     QWidget plain;

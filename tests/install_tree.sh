@@ -36,7 +36,8 @@ man -l "$prefix/share/man/man1/k352-cli.1.gz" 2>/dev/null | grep -q "k352-monito
 errors=$(mktemp)
 for prog in k352 k352-cli k352-sim; do
     status=0
-    out=$(QT_QPA_PLATFORM=offscreen "$prefix/bin/$prog" --frob 2> "$errors") || status=$?
+    # Without any display: a usage error needs none.
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/$prog" --frob 2> "$errors") || status=$?
     [ "$status" -eq 1 ] || fail "$prog --frob: exit $status, not 1"
     [ -z "$out" ] || fail "$prog --frob wrote to standard output"
     grep -q "^$prog: " "$errors" || fail "$prog --frob: no message led by '$prog: '"

@@ -197,7 +197,7 @@ void TestCatalogue::joinedTextsKeepASeparator()
     // Texts a window builds from its table: German, English where German is empty.
     QCOMPARE(windowText("TfrmAnnoEdit", "Label1"), QStringLiteral("Text der Notiz:"));
     QCOMPARE(windowText("ChartCustomizeDialog", "tabColors"), QStringLiteral("Farben"));
-    QVERIFY(windowText("TfrmPanel", "btnMaxMin").startsWith("single click"));
+    QCOMPARE(windowText("TfrmMain", "Exit1"), QStringLiteral("E&xit"));
     QVERIFY(windowText("TfrmMain", "NoSuchEntry").isEmpty());
 }
 

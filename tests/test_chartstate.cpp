@@ -1,6 +1,7 @@
 // The chart's state without a widget: readings with reset, null value and block transfers, change
 // tracking, and the state block: round trips and the refusal of blocks it did not write.
 #include "chart/ChartState.h"
+#include "chart/LineGaps.h"
 
 #include <QRandomGenerator>
 #include <QtEndian>
@@ -63,6 +64,22 @@ void fixCrc(QByteArray &b)
 class TestChartState : public QObject {
     Q_OBJECT
 private slots:
+    // The pace a line is broken by: measured on a spread of steps when there are many, with the
+    // same answer as over all of them.
+    void lineGapsOfLongRuns()
+    {
+        for (const qsizetype n : {qsizetype(20), qsizetype(200'000)}) {
+            std::vector<double> keys(static_cast<size_t>(n));
+            for (qsizetype i = 0; i < n; ++i)
+                keys[size_t(i)] = double(i) + (i > n / 2 ? 600.0 : 0.0); // one pause of ten minutes
+            QCOMPARE(lineGapThreshold(keys.data(), n), kLineGapFactor);
+            // Irregular throughout (every other step ten times longer): no pace, no break.
+            for (qsizetype i = 1; i < n; ++i)
+                keys[size_t(i)] = keys[size_t(i - 1)] + (i % 2 ? 1.0 : 10.0);
+            QCOMPARE(lineGapThreshold(keys.data(), n), std::numeric_limits<double>::infinity());
+        }
+    }
+
     void resetNullAndBounds()
     {
         ChartData d;

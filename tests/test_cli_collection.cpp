@@ -68,11 +68,12 @@ void TestCliCollection::setListShowsEachSetWithItsFigures()
     QString error;
     QCOMPARE(loadCollectionForCli(path, store, error), CliExit::Success);
     const QStringList lines = setListLines(store);
-    QCOMPARE(setListHeading(), QString("set\tstart\tinterval\tcount\tweighting\tmin\tmax\tmean\tLeq"));
+    QCOMPARE(setListHeading(), QString("set\tstart\tinterval\tcount\tweighting\tmin\tmax\tmean\tLeq\tout_of_range"));
     QCOMPARE(lines.size(), 2);
-    // Mean (60+80+60+80+50)/5 = 66.0; Leq 10*log10((2e6 + 2e8 + 1e5)/5) = 76.1.
-    QCOMPARE(lines[0], QString("1\t2026-11-02T08:15:00\t00:01\t5\tA\t50.0\t80.0\t66.0\t76.1"));
-    QCOMPARE(lines[1], QString("2\t2026-12-31T23:59:59\t01:00\t0\tC\t-\t-\t-\t-"));
+    // The fifth reading (409.5 dB) is out of the meter's range: mean (60+80+60+80)/4 = 70.0,
+    // Leq 10*log10((2e6 + 2e8)/4) = 77.0, and one reading left out.
+    QCOMPARE(lines[0], QString("1\t2026-11-02T08:15:00\t00:01\t5\tA\t60.0\t80.0\t70.0\t77.0\t1"));
+    QCOMPARE(lines[1], QString("2\t2026-12-31T23:59:59\t01:00\t0\tC\t-\t-\t-\t-\t0"));
     // Reading the file writes nothing beside it.
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"two.rec"});
 }
@@ -146,16 +147,16 @@ void TestCliCollection::exportWritesOneSetAndRefusesWhatItCannot()
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const QString csv = m_dir.filePath("SET1.CSV");
     QCOMPARE(exportSetAsText(store, 1, csv, error), CliExit::Success);
-    // The levels hold the decimal comma: quoted, so that each stays one field.
-    QCOMPARE(readFile(csv), QByteArray("02.11.2026,08:15:00.0,\"60,0\"\r\n"
-                                       "02.11.2026,08:15:01.0,\"80,0\"\r\n"
-                                       "02.11.2026,08:15:02.0,\"60,0\"\r\n"
-                                       "02.11.2026,08:15:03.0,\"80,0\"\r\n"
-                                       "02.11.2026,08:15:04.0,\"50,0\"\r\n"));
+    // The times and levels hold the decimal comma: quoted, so that each stays one field. The
+    // reading out of the meter's range has no line.
+    QCOMPARE(readFile(csv), QByteArray("02.11.2026,\"08:15:00,000\",\"60,0\"\r\n"
+                                       "02.11.2026,\"08:15:01,000\",\"80,0\"\r\n"
+                                       "02.11.2026,\"08:15:02,000\",\"60,0\"\r\n"
+                                       "02.11.2026,\"08:15:03,000\",\"80,0\"\r\n"));
     // Only the last three characters choose the comma.
     const QString txt = m_dir.filePath("set1.csv.txt");
     QCOMPARE(exportSetAsText(store, 1, txt, error), CliExit::Success);
-    QVERIFY(readFile(txt).startsWith("02.11.2026\t08:15:00.0\t60,0\r\n"));
+    QVERIFY(readFile(txt).startsWith("02.11.2026\t08:15:00,000\t60,0\r\n"));
 
     // The empty set gives an empty file, replacing what was there.
     const QString empty = m_dir.filePath("set2.txt");

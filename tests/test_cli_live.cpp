@@ -59,7 +59,7 @@ void TestCliLive::fileSinkWritesGraphTextLines()
             // Not the standard output's ISO format.
             QVERIFY(!lines[0].startsWith("2010-12-31"));
             if (locale.language() == QLocale::German && sep == '\t')
-                QCOMPARE(lines[0], QByteArray("31.12.2010\t14:05:30.5\t56,7\r"));
+                QCOMPARE(lines[0], QByteArray("31.12.2010\t14:05:30,005\t56,7\r"));
         }
         // A device that takes nothing fails the sink.
         QBuffer closed;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstring>
 
 namespace {
 constexpr TDateTime kNow = 46000.5;
@@ -40,7 +41,10 @@ void compareStores(const DataSetStore &a, const DataSetStore &b)
     QCOMPARE(a.SetMaxIndex, b.SetMaxIndex);
     QCOMPARE(a.SetMinIndex, b.SetMinIndex);
     QCOMPARE(a.SetMean, b.SetMean);
-    QCOMPARE(a.Levels, b.Levels);
+    QCOMPARE(a.SetOutOfRange, b.SetOutOfRange);
+    // Bit for bit: a reading out of the meter's range (NaN) equals itself there.
+    QCOMPARE(a.Levels.size(), b.Levels.size());
+    QVERIFY(std::memcmp(a.Levels.constData(), b.Levels.constData(), size_t(a.Levels.size()) * sizeof(float)) == 0);
     QCOMPARE(a.LevelTimes, b.LevelTimes);
 }
 

@@ -40,10 +40,11 @@ Run runCli(const QStringList &args, int timeoutMs = 60000)
     return r;
 }
 
+// The level of a stored value; NaN outside the meter's range of 20.0 to 140.0 dB.
 double tenthsToLevel(quint16 v)
 {
-    const double db = (v & 0x0FFF) * 0.1;
-    return db < 20.0 || db > 140.0 ? 50.0 : db;
+    const int tenths = v & 0x0FFF;
+    return tenths < 200 || tenths > 1400 ? std::nan("") : tenths * 0.1;
 }
 
 // One line of the set list as the meter's memory says it should read, from the sets the
@@ -51,7 +52,9 @@ double tenthsToLevel(quint16 v)
 struct ExpectedSet {
     QString head; // number, start, interval, count, weighting
     double min = 0, max = 0, mean = 0, leq = 0;
-    QList<double> levels;
+    QList<double> levels; // NaN: out of the meter's range
+    int outOfRange = 0;
+    int inRange() const { return int(levels.size()) - outOfRange; }
 };
 
 QList<ExpectedSet> expectedSets()
@@ -74,14 +77,18 @@ QList<ExpectedSet> expectedSets()
         for (quint16 v : s.levels) {
             const double db = tenthsToLevel(v);
             e.levels << db;
+            if (std::isnan(db)) {
+                ++e.outOfRange;
+                continue;
+            }
             e.min = std::min(e.min, db);
             e.max = std::max(e.max, db);
             sum += db;
             energy += std::pow(10.0, db / 10.0);
         }
-        if (!s.levels.isEmpty()) {
-            e.mean = sum / s.levels.size();
-            e.leq = 10.0 * std::log10(energy / s.levels.size());
+        if (e.inRange() > 0) {
+            e.mean = sum / e.inRange();
+            e.leq = 10.0 * std::log10(energy / e.inRange());
         }
         out << e;
     }
@@ -94,15 +101,17 @@ void compareSetList(const QString &printed)
     QStringList lines = printed.split('\n');
     QVERIFY(lines.size() >= 2);
     QCOMPARE(lines.takeLast(), QString());
-    QCOMPARE(lines.takeFirst(), QString("set\tstart\tinterval\tcount\tweighting\tmin\tmax\tmean\tLeq"));
+    QCOMPARE(lines.takeFirst(), QString("set\tstart\tinterval\tcount\tweighting\tmin\tmax\tmean\tLeq\tout_of_range"));
     const QList<ExpectedSet> expected = expectedSets();
     QCOMPARE(lines.size(), expected.size());
     for (int k = 0; k < lines.size(); ++k) {
         const QStringList f = lines[k].split('\t');
-        QCOMPARE(f.size(), 9);
+        QCOMPARE(f.size(), 10);
         QCOMPARE(f.mid(0, 5).join('\t'), expected[k].head);
-        if (expected[k].levels.isEmpty()) {
-            QCOMPARE(f.mid(5), (QStringList{"-", "-", "-", "-"}));
+        // Readings out of the meter's range are counted in the last column and enter no level.
+        QCOMPARE(f[9], QString::number(expected[k].outOfRange));
+        if (expected[k].inRange() == 0) {
+            QCOMPARE(f.mid(5, 4), (QStringList{"-", "-", "-", "-"}));
             continue;
         }
         const double values[4] = {expected[k].min, expected[k].max, expected[k].mean, expected[k].leq};
@@ -154,6 +163,8 @@ void TestE2ECli::downloadThenSetsThenExport()
     QCOMPARE(bytes.left(L + 1), memory.left(L + 1));
     meter.stop();
 
+    // Set 5 holds the meter's 15.0 and 145.0 dB, out of its range.
+    QCOMPARE(expectedSets()[4].outOfRange, 2);
     const Run sets = runCli({"sets", rec});
     QCOMPARE(sets.exitCode, 0);
     QCOMPARE(sets.out, dl.out);
@@ -172,14 +183,19 @@ void TestE2ECli::downloadThenSetsThenExport()
         QList<QByteArray> lines = text.readAll().split('\n');
         QCOMPARE(lines.takeLast(), QByteArray());
         const SimDataSet &s = simSets[k - 1];
-        QCOMPARE(lines.size(), s.levels.size());
-        for (int i = 0; i < lines.size(); ++i) {
+        // A reading out of the meter's range has no line.
+        QCOMPARE(lines.size(), expected[k - 1].inRange());
+        int line = 0;
+        for (int i = 0; i < s.levels.size(); ++i) {
+            if (std::isnan(expected[k - 1].levels[i]))
+                continue;
             const QDateTime t = s.start.addSecs(qint64(i) * s.intervalSeconds);
-            // The level holds the decimal comma: quoted in the comma-separated file.
+            // The time and the level hold the decimal comma: quoted in the comma-separated file.
+            const QString time = t.toString("HH:mm:ss") + ",000";
             const QString level = QString::number(expected[k - 1].levels[i], 'f', 1).replace('.', ',');
-            const QString want = t.toString("dd.MM.yyyy") + sep + t.toString("HH:mm:ss") + ".0" + sep
+            const QString want = t.toString("dd.MM.yyyy") + sep + (sep == ',' ? '"' + time + '"' : time) + sep
                                  + (sep == ',' ? '"' + level + '"' : level) + "\r";
-            QCOMPARE(QString::fromLatin1(lines[i]), want);
+            QCOMPARE(QString::fromLatin1(lines[line++]), want);
         }
     }
     // Set 3 has no readings: an empty file. A set that does not exist: usage error, no file.

@@ -1,6 +1,7 @@
 #include "app/Catalogue.h"
 #include "data/DateTimeText.h"
 #include "data/GraphTextFile.h"
+#include "tables/TableToGraph.h"
 #include "tables/TextTableReader.h"
 #include "support/ScriptedTextUi.h"
 
@@ -63,7 +64,7 @@ class TestGraphTextFile : public QObject {
     Q_OBJECT
 private slots:
     void germanTabFile();
-    void englishCommaFile();
+    void writtenAndReadBackUnderGermanAndEnglishSettings();
     void timeZeroEndsExport();
     void nothingWrittenWithoutRange();
     void cancelLeavesOldFile();
@@ -84,10 +85,10 @@ void TestGraphTextFile::germanTabFile()
     const TextExportResult r = exportGraphText(ui, name, p.x.data(), p.y.data(), qint64(p.x.size()), '\t');
     QCOMPARE(r.status, TextExportResult::Written);
     QCOMPARE(r.lines, qint64(4));
-    QCOMPARE(readAll(name), QByteArray("31.12.2010\t23:59:58.5\t51,5\r\n"
-                                       "31.12.2010\t23:59:59.5\t52,0\r\n"
-                                       "01.01.2011\t00:00:00.5\t52,5\r\n"
-                                       "01.01.2011\t00:00:01.5\t53,0\r\n"));
+    QCOMPARE(readAll(name), QByteArray("31.12.2010\t23:59:58,005\t51,5\r\n"
+                                       "31.12.2010\t23:59:59,005\t52,0\r\n"
+                                       "01.01.2011\t00:00:00,005\t52,5\r\n"
+                                       "01.01.2011\t00:00:01,005\t53,0\r\n"));
     QCOMPARE(ui.rangeCaption, LoadStr(40));
     QCOMPARE(ui.rangeCount, qint64(10));
     QCOMPARE(ui.opened.size(), size_t(1));
@@ -101,45 +102,73 @@ void TestGraphTextFile::germanTabFile()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.txt")});
 }
 
-void TestGraphTextFile::englishCommaFile()
+void TestGraphTextFile::writtenAndReadBackUnderGermanAndEnglishSettings()
 {
-    LocaleGuard guard{QLocale(QStringLiteral("en_US"))};
+    // Milliseconds that a count without leading zeros wrote ambiguously, and a reading out of the
+    // meter's range (no level), which has no line.
+    const int ms[] = {5, 50, 90, 123, 250, 999, 0};
+    std::vector<TDateTime> x;
+    std::vector<float> y;
+    for (int i = 0; i < 7; ++i) {
+        x.push_back(at(2010, 12, 31, 14, 5, 30 + i, ms[i]));
+        y.push_back(i == 3 ? std::numeric_limits<float>::quiet_NaN() : 56.7f + float(i));
+    }
+    const size_t written[] = {0, 1, 2, 4, 5, 6};
     QTemporaryDir dir;
-    const QString name = dir.filePath(QStringLiteral("a.csv"));
-    const TDateTime x[] = {at(2010, 12, 31, 14, 5, 30, 5), at(2010, 12, 31, 14, 5, 30, 250)};
-    const float y[] = {56.7f, 99.95f};
-    ScriptedTextUi ui;
-    const TextExportResult r = exportGraphText(ui, name, x, y, 2, ',');
-    QCOMPARE(r.status, TextExportResult::Written);
-    QCOMPARE(readAll(name), QByteArray("12/31/2010,14:05:30.5,56.7\r\n12/31/2010,14:05:30.250,100.0\r\n"));
-
-    // The same points in a German file read back through the conversions.
-    LocaleGuard de{QLocale(QStringLiteral("de_DE"))};
-    const QString deName = dir.filePath(QStringLiteral("b.txt"));
-    QCOMPARE(exportGraphText(ui, deName, x, y, 2, '\t').status, TextExportResult::Written);
-    const QList<QByteArray> lines = readAll(deName).split('\n');
-    QCOMPARE(lines.size(), 3);
-    const RegionalFormat f = RegionalFormat::current();
-    for (int i = 0; i < 2; ++i) {
-        QVERIFY(lines[i].endsWith('\r'));
-        const QList<QByteArray> fields = lines[i].chopped(1).split('\t');
-        QCOMPARE(fields.size(), 3);
-        QByteArray time = fields[1];
-        time.replace('.', ',');
-        const std::optional<TDateTime> t = textToDateTime((fields[0] + ' ' + time).toStdString(), f);
-        QVERIFY(t.has_value());
-        QVERIFY(std::fabs(*t - x[i]) * 86400000.0 < 0.01);
-        QCOMPARE(textToNumber(fields[2].toStdString(), f), std::optional<double>(i == 0 ? 56.7 : 100.0));
+    struct Case {
+        const char *locale;
+        char sep;
+        QByteArray firstLine;
+    };
+    const Case cases[] = {{"de_DE", '\t', "31.12.2010\t14:05:30,005\t56,7\r\n"},
+                          {"de_DE", ',', "31.12.2010,\"14:05:30,005\",\"56,7\"\r\n"},
+                          {"en_US", '\t', "12/31/2010\t14:05:30.005\t56.7\r\n"},
+                          {"en_US", ',', "12/31/2010,14:05:30.005,56.7\r\n"}};
+    for (const Case &c : cases) {
+        LocaleGuard guard{QLocale(QString::fromLatin1(c.locale))};
+        const QString name = dir.filePath(QStringLiteral("%1%2").arg(c.locale, c.sep == ',' ? ".csv" : ".txt"));
+        ScriptedTextUi ui;
+        const TextExportResult r = exportGraphText(ui, name, x.data(), y.data(), qint64(x.size()), c.sep);
+        QCOMPARE(r.status, TextExportResult::Written);
+        QCOMPARE(r.lines, qint64(6));
+        const QByteArray bytes = readAll(name);
+        QVERIFY2(bytes.startsWith(c.firstLine), bytes.constData());
+        QCOMPARE(bytes.count("\r\n"), qsizetype(6));
+        // Back through the table window and its graph: every millisecond and level as written.
+        const TextReadResult back = readTextTable(name, c.sep, ui);
+        QCOMPARE(back.rows, qint64(6));
+        const TableGraph g = convertTableToGraph(*back.grid, ui);
+        QCOMPARE(g.status, TableGraph::Converted);
+        for (int i = 0; i < 6; ++i) {
+            QVERIFY2(std::fabs(g.xs[size_t(i)] - x[written[i]]) * 86400000.0 < 0.01, qPrintable(back.grid->cell(2, i + 1)));
+            QCOMPARE(g.ys[size_t(i)], y[written[i]]);
+        }
     }
 
-    // A German comma file quotes the level, and the text reader takes it back whole.
-    const QString deCsv = dir.filePath(QStringLiteral("b.csv"));
-    QCOMPARE(exportGraphText(ui, deCsv, x, y, 2, ',').status, TextExportResult::Written);
-    QCOMPARE(readAll(deCsv), QByteArray("31.12.2010,14:05:30.5,\"56,7\"\r\n31.12.2010,14:05:30.250,\"100,0\"\r\n"));
-    const TextReadResult back = readTextTable(deCsv, ',', ui);
-    QCOMPARE(back.rows, qint64(2));
-    QCOMPARE(back.grid->cell(3, 1), QStringLiteral("56,7"));
-    QVERIFY(back.grid->cellEmpty(4, 1));
+    // An older file wrote the milliseconds without leading zeros: the digits are a count of
+    // milliseconds, under either settings, and the table shows them as written now.
+    for (const char *locale : {"de_DE", "en_US"}) {
+        LocaleGuard guard{QLocale(QString::fromLatin1(locale))};
+        const bool de = QLatin1String(locale) == QLatin1String("de_DE");
+        const QString name = dir.filePath(QStringLiteral("old-%1.txt").arg(locale));
+        const QByteArray date = de ? "31.12.2010" : "12/31/2010";
+        writeFile(name, date + "\t14:05:30.5\t56,7\r\n" + date + "\t14:05:31.90\t56,7\r\n" + date
+                            + "\t14:05:32.250\t56,7\r\n" + date + "\t14:05:33.0\t56,7\r\n");
+        ScriptedTextUi ui;
+        const TextReadResult back = readTextTable(name, '\t', ui);
+        QCOMPARE(back.rows, qint64(4));
+        const QString d = de ? QStringLiteral(",") : QStringLiteral(".");
+        QCOMPARE(back.grid->cell(2, 1), "14:05:30" + d + "005");
+        QCOMPARE(back.grid->cell(2, 2), "14:05:31" + d + "090");
+        QCOMPARE(back.grid->cell(2, 3), "14:05:32" + d + "250");
+        QCOMPARE(back.grid->cell(2, 4), "14:05:33" + d + "000");
+        const TableGraph g = convertTableToGraph(*back.grid, ui);
+        const int want[] = {5, 90, 250, 0};
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(std::fabs(g.xs[size_t(i)] - at(2010, 12, 31, 14, 5, 30 + i, want[i])) * 86400000.0 < 0.01);
+        const RegionalFormat f = RegionalFormat::current();
+        QCOMPARE(textToDateTime((date + " 14:05:31.90").toStdString(), f), textToDateTime((date + " 14:05:31,090").toStdString(), f));
+    }
 }
 
 void TestGraphTextFile::timeZeroEndsExport()
@@ -264,7 +293,7 @@ void TestGraphTextFile::lineByLine()
         for (int i = 0; i < 10; ++i) {
             QVERIFY(lines.write(f, p.x[size_t(i)], p.y[size_t(i)]));
             QVERIFY(f.flush());
-            QCOMPARE(QFileInfo(name).size(), qint64(28 * (i + 1)));
+            QCOMPARE(QFileInfo(name).size(), qint64(30 * (i + 1)));
         }
     }
     ScriptedTextUi ui;

@@ -106,7 +106,9 @@ void TestLoggerDownload::fullDownloadParsesAndRestoresLink()
     QCOMPARE(r.store.setCount(), 5);
     QCOMPARE(r.store.SetCount, (QList<qint32>{300, 182, 0, 240, 120}));
     QCOMPARE(r.store.SetInterval, (QList<qint32>{1, 2, 60, 60, 1}));
-    QCOMPARE(r.store.Levels[r.store.setOffset(4) + 7], 50.0f);
+    // The meter's 15.0 and 145.0 dB in set 5 are kept as readings out of its range.
+    QVERIFY(isOutOfRange(r.store.Levels[r.store.setOffset(4) + 7]));
+    QCOMPARE(r.store.SetOutOfRange, (QList<qint32>{0, 0, 0, 0, 2}));
     QCOMPARE(r.ui.loaded, 1);
     QCOMPARE(r.ui.unsaved, 1);
     QCOMPARE(r.ui.progressOpened, 1);

@@ -157,7 +157,7 @@ bool storeHolds(const DataSetStore &s, const QByteArray &img, QString &why)
     if (s.Levels.size() != total || s.LevelTimes.size() != total)
         return why = "flat lists do not match the counts", false;
     for (float v : s.Levels)
-        if (!(v >= 20.0f && v <= 140.0f))
+        if (!isOutOfRange(v) && !(v >= 20.0f && v <= 140.0f))
             return why = "level outside 20..140", false;
     return true;
 }

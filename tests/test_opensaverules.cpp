@@ -91,15 +91,13 @@ void TestOpenSaveRules::saveChoicesByWindowAndExtension()
 
 void TestOpenSaveRules::windowKinds()
 {
-    QCOMPARE(saveWindowFor(ChildClass::Graph, QStringLiteral("Messdatenreihe")), SaveWindow::DataSetGraph);
-    // Only the exact caption counts; a file graph window keeps its file name as caption.
-    QCOMPARE(saveWindowFor(ChildClass::Graph, QStringLiteral("messdatenreihe")), SaveWindow::OtherGraph);
-    QCOMPARE(saveWindowFor(ChildClass::Graph, QStringLiteral("/home/u/Messdatenreihe.ghf")), SaveWindow::OtherGraph);
-    QCOMPARE(saveWindowFor(ChildClass::Graph, QStringLiteral("Onlinemessung")), SaveWindow::OtherGraph);
-    QCOMPARE(saveWindowFor(ChildClass::List, QStringLiteral("Messdatenreihe")), SaveWindow::Table);
-    QCOMPARE(saveWindowFor(ChildClass::DataCapture, QStringLiteral("Datenaufzeichnung")), SaveWindow::SingleValues);
-    QCOMPARE(saveWindowFor(ChildClass::Other, QString()), SaveWindow::Other);
-    QCOMPARE(saveWindowFor(ChildClass::None, QString()), SaveWindow::None);
+    // The data-set window by its role, whatever its caption says.
+    QCOMPARE(saveWindowFor(ChildClass::DataSetGraph), SaveWindow::DataSetGraph);
+    QCOMPARE(saveWindowFor(ChildClass::Graph), SaveWindow::OtherGraph);
+    QCOMPARE(saveWindowFor(ChildClass::List), SaveWindow::Table);
+    QCOMPARE(saveWindowFor(ChildClass::DataCapture), SaveWindow::SingleValues);
+    QCOMPARE(saveWindowFor(ChildClass::Other), SaveWindow::Other);
+    QCOMPARE(saveWindowFor(ChildClass::None), SaveWindow::None);
 }
 
 void TestOpenSaveRules::filterTexts()

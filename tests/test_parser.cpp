@@ -89,25 +89,45 @@ void TestParser::startMarkerMissingAtPageStart()
 
 void TestParser::valueAndIntervalRules()
 {
-    QCOMPARE(decodeLevel(0x00, 0xC8), 20.0f);
-    QCOMPARE(decodeLevel(0x05, 0x78), 140.0f);
-    QCOMPARE(decodeLevel(0x00, 0xC7), 50.0f);
-    QCOMPARE(decodeLevel(0x05, 0x79), 50.0f);
-    QCOMPARE(decodeLevel(0x0F, 0xFF), 50.0f);
-    QCOMPARE(decodeLevel(0xF0, 0xC8), 20.0f);
+    QCOMPARE(decodeLevel(0x00, 0xC8), std::optional<float>(20.0f));
+    QCOMPARE(decodeLevel(0x05, 0x78), std::optional<float>(140.0f));
+    QCOMPARE(decodeLevel(0x00, 0xC7), std::nullopt);
+    QCOMPARE(decodeLevel(0x05, 0x79), std::nullopt);
+    QCOMPARE(decodeLevel(0x0F, 0xFF), std::nullopt);
+    QCOMPARE(decodeLevel(0xF0, 0xC8), std::optional<float>(20.0f));
     QCOMPARE(decodeInterval(0x01, 0x00), 60);
     QCOMPARE(decodeInterval(0x01, 0x01), 2);
     QCOMPARE(decodeInterval(0x00, 0x00), 0);
     QCOMPARE(decodeInterval(0xF0, 0x59), 59);
 
+    // Readings out of the meter's range (19.9 and 140.1 dB, the lowest and the highest) enter no
+    // statistic: the figures are those of 76.8 and 60.0 dB alone, and the two are counted.
     ImageBuilder b;
-    b.add({0x08, QByteArray("\x26\x11\x02\x08\x15\x00", 6), 0, 0, {0x0C7, 0x300, 0x579}});
+    b.add({0x08, QByteArray("\x26\x11\x02\x08\x15\x00", 6), 0, 0, {0x0C7, 0x300, 0x579, 0x258}});
+    // A set of nothing but such readings has no figure at all.
+    b.add({0x08, QByteArray("\x26\x11\x02\x09\x15\x00", 6), 0, 1, {0xFFF, 0x000}});
     DataSetStore store;
     QCOMPARE(parse(b.finish(), store), 0);
-    QCOMPARE(store.Levels, (QList<float>{50.0f, 76.8f, 50.0f}));
+    QCOMPARE(store.Levels.size(), 6);
+    QVERIFY(isOutOfRange(store.Levels[0]) && isOutOfRange(store.Levels[2]));
+    QCOMPARE(store.Levels[1], 76.8f);
     QCOMPARE(store.LevelTimes[0], store.SetStart[0]);
     QCOMPARE(store.LevelTimes[2], store.SetStart[0]);
-    QCOMPARE(store.SetMean[0], (50.0 + double(76.8f) + 50.0) / 3);
+    QCOMPARE(store.SetOutOfRange, (QList<qint32>{2, 2}));
+    QCOMPARE(store.SetMean[0], (double(76.8f) + double(60.0f)) / 2);
+    QCOMPARE(store.SetMaxIndex[0], 1);
+    QCOMPARE(store.SetMinIndex[0], 3);
+    QCOMPARE(store.readingsInRange(1), 0);
+    QCOMPARE(store.SetMean[1], 0.0);
+
+    const DataSetDisplay shown = ShowDataSet(store, 0, QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(shown.txtMax, QString("76,8"));
+    QCOMPARE(shown.txtMin, QString("60,0"));
+    QCOMPARE(shown.txtAvgAll, QString("68,4"));
+    QCOMPARE(shown.txtLeftOut, QString("2"));
+    const DataSetDisplay none = ShowDataSet(store, 1);
+    QVERIFY(none.txtMax.isEmpty() && none.txtMin.isEmpty() && none.txtAvgAll.isEmpty());
+    QCOMPARE(none.txtLeftOut, QString("2"));
 }
 
 void TestParser::tiesAndStatistics()

@@ -1,4 +1,5 @@
-#include "support/TextFiles.h"
+// Layout of a printed table: aligned columns as wide as their texts, numbers at the right, columns
+// and rows with nothing to print left out, pages for the rows.
 #include "tables/PrintLayout.h"
 #include "tables/TextGridModel.h"
 
@@ -7,120 +8,57 @@
 class TestPrintLayout : public QObject {
     Q_OBJECT
 private slots:
-    void tableLines();
-    void fillRule();
-    void singleValuesLines();
-    void pages();
-    void pageMetrics();
+    void tableColumnsAlign();
+    void singleValuesLeaveEmptyPlacesOut();
 };
 
-void TestPrintLayout::tableLines()
+void TestPrintLayout::tableColumnsAlign()
 {
     auto g = newListGrid();
+    g->setRowCount(5);
+    const char *levels[] = {"56,7", "102,5", "7,0"};
     for (int r = 1; r <= 3; ++r) {
-        g->setCell(0, r, QString::number(r));
+        g->setCell(0, r, QString::number(r * 5));
         g->setCell(1, r, QStringLiteral("31.12.2010"));
-        g->setCell(2, r, QStringLiteral("14:05:3%1.5").arg(r));
-        g->setCell(3, r, QStringLiteral("56,7"));
+        g->setCell(2, r, QStringLiteral("14:05:3%1.500").arg(r));
+        g->setCell(3, r, QString::fromLatin1(levels[r - 1]));
         g->setCell(6, r, QStringLiteral("never printed"));
     }
-    const std::vector<QStringList> pages = layoutPrintPages(*g, TablePrintKind::List, 40);
-    QCOMPARE(pages.size(), size_t(1));
-    QCOMPARE(pages[0].size(), 4);
-    const QString sp = QStringLiteral(" ");
-    // Header: Nr (10 wide), Datum (10), Zeit (17), Wert (10), two empty 10-wide columns.
-    QCOMPARE(pages[0][0], QStringLiteral("Nr") + sp.repeated(16) + QStringLiteral("Datum") + sp.repeated(10)
-                              + QStringLiteral("Zeit") + sp.repeated(26) + QStringLiteral("Wert") + sp.repeated(12)
-                              + sp.repeated(40));
-    // A full cell keeps one blank before the next column.
-    QCOMPARE(pages[0][1], QStringLiteral("1") + sp.repeated(18) + QStringLiteral("31.12.2010 ")
-                              + QStringLiteral("14:05:31.5") + sp.repeated(14) + QStringLiteral("56,7")
-                              + sp.repeated(12) + sp.repeated(40));
-    for (const QString &line : pages[0])
-        QVERIFY(!line.contains(QStringLiteral("never")));
+    // Row 4 is empty, row 5 holds a date only.
+    g->setCell(1, 5, QStringLiteral("01.01.2011"));
+    const TablePrintLayout l = tablePrintLayout(*g, TablePrintKind::List);
+    QCOMPARE(l.columns, (std::vector<int>{0, 1, 2, 3}));
+    QCOMPARE(l.widths, (std::vector<int>{2, 10, 12, 5}));
+    QCOMPARE(l.rightAligned, (std::vector<bool>{true, false, false, true}));
+    QCOMPARE(l.rows, (std::vector<qint64>{1, 2, 3, 5}));
+    QCOMPARE(tablePrintLine(*g, l, 0), QStringLiteral("Nr   Datum        Zeit            Wert"));
+    QCOMPARE(tablePrintLine(*g, l, 1), QStringLiteral(" 5   31.12.2010   14:05:31.500    56,7"));
+    QCOMPARE(tablePrintLine(*g, l, 2), QStringLiteral("10   31.12.2010   14:05:32.500   102,5"));
+    QCOMPARE(tablePrintLine(*g, l, 5), QStringLiteral("     01.01.2011"));
+    // Every line has the columns at the same places.
+    for (qint64 r : {0, 1, 2, 3})
+        QCOMPARE(tablePrintLine(*g, l, r).size(), qsizetype(2 + 3 + 10 + 3 + 12 + 3 + 5));
+
+    QCOMPARE(tablePrintPages(0, 40), qint64(1));
+    QCOMPARE(tablePrintPages(40, 40), qint64(1));
+    QCOMPARE(tablePrintPages(41, 40), qint64(2));
+    QCOMPARE(tablePrintPages(5, 0), qint64(5));
 }
 
-void TestPrintLayout::fillRule()
-{
-    TextGrid g(7, 2);
-    g.setCell(0, 1, QStringLiteral("abcd"));           // 4 of 10: 12 spaces
-    g.setCell(1, 1, QStringLiteral("abcdefghijkl"));   // 12 of 10: none
-    g.setCell(2, 1, QStringLiteral("abcdefghijklmnopq"));  // 17 of 17: none
-    g.setCell(3, 1, QStringLiteral("abcdefghij"));     // 10 of 10: none
-    QCOMPARE(printLine(g, TablePrintKind::List, 1),
-             QStringLiteral("abcd") + QString(12, QLatin1Char(' ')) + QStringLiteral("abcdefghijkl ")
-                 + QStringLiteral("abcdefghijklmnopq ") + QStringLiteral("abcdefghij ") + QString(40, QLatin1Char(' ')));
-    QCOMPARE(printColumnWidth(TablePrintKind::List, 2), 17);
-    QCOMPARE(printColumnWidth(TablePrintKind::List, 3), 10);
-    QCOMPARE(printColumnWidth(TablePrintKind::DataCapture, 2), 17);
-    QCOMPARE(printColumnWidth(TablePrintKind::DataCapture, 3), 17);
-    QCOMPARE(printColumnWidth(TablePrintKind::DataCapture, 5), 10);
-}
-
-void TestPrintLayout::singleValuesLines()
+void TestPrintLayout::singleValuesLeaveEmptyPlacesOut()
 {
     auto g = newDataCaptureGrid();
-    g->setCell(1, 1, QStringLiteral("56,7"));
-    g->setCell(2, 1, QStringLiteral("31.12.2010"));
-    g->setCell(3, 1, QStringLiteral("14:05:30"));
-    g->setCell(4, 1, QStringLiteral("A"));
-    g->setCell(5, 1, QStringLiteral("F"));
-    g->setCell(1, 100, QStringLiteral("70,0"));
-    g->setCell(2, 50, QStringLiteral("date without a value"));
-    const std::vector<QStringList> pages = layoutPrintPages(*g, TablePrintKind::DataCapture, 200);
-    QCOMPARE(pages.size(), size_t(1));
-    QCOMPARE(pages[0].size(), 101);  // header and 100 places, blank ones included
-    const QString sp = QStringLiteral(" ");
-    QCOMPARE(pages[0][0], QStringLiteral("No") + sp.repeated(16) + QStringLiteral("Wert") + sp.repeated(12)
-                              + QStringLiteral("Datum") + sp.repeated(24) + QStringLiteral("Zeit") + sp.repeated(26)
-                              + QStringLiteral("Wei.") + sp.repeated(12) + QStringLiteral("F/S") + sp.repeated(14));
-    QCOMPARE(pages[0][1], QStringLiteral("01") + sp.repeated(16) + QStringLiteral("56,7") + sp.repeated(12)
-                              + QStringLiteral("31.12.2010") + sp.repeated(14) + QStringLiteral("14:05:30")
-                              + sp.repeated(18) + QStringLiteral("A") + sp.repeated(18) + QStringLiteral("F")
-                              + sp.repeated(18));
-    QCOMPARE(pages[0][2], QString());
-    QCOMPARE(pages[0][50], QString());
-    QVERIFY(pages[0][100].startsWith(QStringLiteral("100") + sp.repeated(14) + QStringLiteral("70,0")));
-}
-
-void TestPrintLayout::pages()
-{
-    auto g = newListGrid();
-    for (int r = 1; r <= 100; ++r)
-        g->setCell(0, r, QString::number(r));
-    const std::vector<QStringList> pages = layoutPrintPages(*g, TablePrintKind::List, 40);
-    QCOMPARE(pages.size(), size_t(3));
-    QCOMPARE(pages[0].size(), 40);
-    QCOMPARE(pages[1].size(), 40);
-    QCOMPARE(pages[2].size(), 21);
-    QVERIFY(pages[0][39].startsWith(QStringLiteral("39 ")));
-    QVERIFY(pages[1][0].startsWith(QStringLiteral("40 ")));  // row 40 opens the second page
-    QVERIFY(pages[2][20].startsWith(QStringLiteral("100 ")));
-    std::vector<std::pair<qint64, int>> at;
-    forEachPrintLine(*g, TablePrintKind::List, 40, [&](qint64 page, int position, const QString &) {
-        at.emplace_back(page, position);
-    });
-    QCOMPARE(at.size(), size_t(101));
-    QCOMPARE(at[40], (std::pair<qint64, int>(1, 0)));
-    QCOMPARE(at[100], (std::pair<qint64, int>(2, 20)));
-    // A page too small for a line still takes one line.
-    QCOMPARE(layoutPrintPages(*g, TablePrintKind::List, 0).size(), size_t(101));
-}
-
-void TestPrintLayout::pageMetrics()
-{
-    QCOMPARE(printLineHeight(11), 25);
-    QCOMPARE(printLineTop(0, 25), 25);
-    // The first line starts one line height down; the last line ends within the page and one
-    // more would not.
-    for (int height : {1000, 1024, 1049, 1050, 13000}) {
-        const int n = printLinesPerPage(height, 25);
-        QVERIFY2(printLineTop(n - 1, 25) + 25 <= height, qPrintable(QString::number(height)));
-        QVERIFY2(printLineTop(n, 25) + 25 > height, qPrintable(QString::number(height)));
-    }
-    QCOMPARE(printLinesPerPage(1000, 25), 39);
-    QCOMPARE(printLinesPerPage(10, 25), 1);
-    QCOMPARE(printLinesPerPage(1000, 0), 1);
+    g->setRow(1, {"01", "56,7", "31.12.2010", "14:05:30", "dBA", "FAST"});
+    g->setRow(100, {"100", "102,0", "01.01.2011", "08:00:00", "dBC", "SLOW"});
+    g->setRow(7, {"07", "----", "02.01.2011", "09:00:00", "dBA", "FAST"}); // out of range
+    g->setCell(2, 50, QStringLiteral("a date without a value"));
+    const TablePrintLayout l = tablePrintLayout(*g, TablePrintKind::DataCapture);
+    QCOMPARE(l.rows, (std::vector<qint64>{1, 7, 100}));
+    QCOMPARE(l.columns.size(), size_t(6));
+    QCOMPARE(tablePrintLine(*g, l, 1).indexOf(QStringLiteral("56,7")), tablePrintLine(*g, l, 100).indexOf(QStringLiteral("02,0")));
+    QCOMPARE(tablePrintLine(*g, l, 7).indexOf(QStringLiteral("----")), tablePrintLine(*g, l, 100).indexOf(QStringLiteral("02,0")));
+    QVERIFY(tablePrintLine(*g, l, 0).startsWith(QStringLiteral(" No    Wert")));
+    QCOMPARE(tablePrintPages(qint64(l.rows.size()), 40), qint64(1));
 }
 
 QTEST_GUILESS_MAIN(TestPrintLayout)

@@ -1,6 +1,6 @@
 // The clipboard text of a graph window's statistics export: labels, line feeds, tabs, times with
-// milliseconds without leading zeros, the decimal separator, and where the readings stop. Also the
-// rate choice of the real-time graph window.
+// three digits of milliseconds, the decimal separator, where the readings stop and the points
+// without a level left out. Also the rate choice of the real-time graph window.
 #include "app/TDateTime.h"
 #include "graph/SamplingRateChoice.h"
 #include "graph/StatisticsExport.h"
@@ -49,7 +49,7 @@ ChartData readings(int points, int written)
     return d;
 }
 
-const QRegularExpression kReadingLine(QStringLiteral("^[^\t]+\t\\d\\d:\\d\\d:\\d\\d\\.\\d{1,3}\t-?\\d+[.,]\\d$"));
+const QRegularExpression kReadingLine(QStringLiteral("^[^\t]+\t\\d\\d:\\d\\d:\\d\\d[.,]\\d{3}\t-?\\d+[.,]\\d$"));
 } // namespace
 
 class TestStatisticsExport : public QObject {
@@ -71,9 +71,9 @@ private slots:
             "Max. zwischen A und B:65,4@14:03:07\n"
             "Min. zwischen A und B:65,3@14:03:08\n"
             "Mittel zwischen A und B:65,35\n"
-            "08.12.2025\t14:03:07.250\t65,3\n"
-            "08.12.2025\t14:03:07.450\t65,4\n"
-            "08.12.2025\t14:03:07.650\t65,5\n");
+            "08.12.2025\t14:03:07,250\t65,3\n"
+            "08.12.2025\t14:03:07,450\t65,4\n"
+            "08.12.2025\t14:03:07,650\t65,5\n");
         QCOMPARE(text, expected);
         QVERIFY(!text.contains(QLatin1Char('\r')));
     }
@@ -119,21 +119,32 @@ private slots:
         QCOMPARE(statisticsExportText(never, noSubsets, de), empty);
     }
 
-    void millisecondsWithoutLeadingZeros()
+    void millisecondsWithThreeDigitsAndPointsWithoutLevelLeftOut()
     {
         const RegionalFormat de = RegionalFormat::of(QLocale(QLocale::German, QLocale::Germany));
         ChartData d;
-        d.setPoints(4);
-        const int ms[4] = {5, 0, 50, 999};
-        for (int i = 0; i < 4; ++i) {
+        d.setPoints(5);
+        const int ms[5] = {5, 0, 50, 999, 90};
+        for (int i = 0; i < 5; ++i) {
             d.setXDataII(0, i, at(2025, 12, 8, 4, 3, 7, ms[i]));
-            d.setYData(0, i, -2.25f);
+            // Point 3 has no level: a reading out of the meter's range.
+            if (i != 3)
+                d.setYData(0, i, -2.25f);
         }
-        const QStringList lines = statisticsExportText(StatisticsFieldTexts{}, d, de).split('\n');
-        QCOMPARE(lines[11], QStringLiteral("08.12.2025\t04:03:07.5\t-2,3"));
-        QCOMPARE(lines[12], QStringLiteral("08.12.2025\t04:03:07.0\t-2,3"));
-        QCOMPARE(lines[13], QStringLiteral("08.12.2025\t04:03:07.50\t-2,3"));
-        QCOMPARE(lines[14], QStringLiteral("08.12.2025\t04:03:07.999\t-2,3"));
+        StatisticsFieldTexts f;
+        f.leftOut = QStringLiteral("1");
+        f.leftOutAB = QStringLiteral("0");
+        const QStringList lines = statisticsExportText(f, d, de).split('\n');
+        QCOMPARE(lines.size(), 11 + 2 + 4 + 1);
+        QCOMPARE(lines[11], QStringLiteral("Ausgelassen:1"));
+        QCOMPARE(lines[12], QStringLiteral("Ausgelassen zwischen A und B:0"));
+        QCOMPARE(lines[13], QStringLiteral("08.12.2025\t04:03:07,005\t-2,3"));
+        QCOMPARE(lines[14], QStringLiteral("08.12.2025\t04:03:07,000\t-2,3"));
+        QCOMPARE(lines[15], QStringLiteral("08.12.2025\t04:03:07,050\t-2,3"));
+        QCOMPARE(lines[16], QStringLiteral("08.12.2025\t04:03:07,090\t-2,3"));
+        // Nothing left out: the eleven lines alone, as ever.
+        f.leftOut = QStringLiteral("0");
+        QVERIFY(!statisticsExportText(f, d, de).contains(QStringLiteral("Ausgelassen")));
     }
 
     void theDefaultLocaleDecidesTheSeparator()

@@ -98,7 +98,7 @@ void TestTableTextFile::writtenAndReadBack()
         for (int c = 1; c < 7; ++c)
             QCOMPARE(second.grid->cell(c, r), first.grid->cell(c, r));
     }
-    QCOMPARE(second.grid->cell(2, 1).toUtf8(), QByteArray("23:59:59.250"));
+    QCOMPARE(second.grid->cell(2, 1), locale == QLatin1String("de_DE") ? QString("23:59:59,250") : QString("23:59:59.250"));
     QVERIFY(second.grid->cellEmpty(6, 3));
 
     // Comma-separated, cells that hold a comma or a quote come back whole.

@@ -36,7 +36,7 @@ class TestTableToGraph : public QObject {
 private slots:
     void convertsEveryRow_data();
     void convertsEveryRow();
-    void pointTimeUnderCommaLocale();
+    void germanExportTurnsIntoItsGraph();
     void singleRow();
     void emptyAndBadCells();
     void noData();
@@ -86,10 +86,10 @@ void TestTableToGraph::convertsEveryRow()
     QCOMPARE(ui.closed, 1);
 }
 
-void TestTableToGraph::pointTimeUnderCommaLocale()
+void TestTableToGraph::germanExportTurnsIntoItsGraph()
 {
-    // A German graph export writes a point before the milliseconds; with a comma as the decimal
-    // separator that file still turns into the graph it came from.
+    // A German graph export writes a comma before the milliseconds; that file turns into the
+    // graph it came from.
     LocaleScope scope{QLocale(QStringLiteral("de_DE"))};
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("g.txt"));
@@ -100,7 +100,7 @@ void TestTableToGraph::pointTimeUnderCommaLocale()
     QCOMPARE(exportGraphText(ui, name, x, y, 3, '\t').status, TextExportResult::Written);
     const TextReadResult read = readTextTable(name, '\t', ui);
     QVERIFY(read.grid);
-    QCOMPARE(read.grid->cell(2, 1), QStringLiteral("14:05:30.5"));
+    QCOMPARE(read.grid->cell(2, 1), QStringLiteral("14:05:30,005"));
     ScriptedTextUi convertUi;
     TableGraph graph = convertTableToGraph(*read.grid, convertUi);
     QCOMPARE(graph.status, TableGraph::Converted);

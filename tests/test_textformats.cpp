@@ -49,7 +49,7 @@ private slots:
     void dateTimeRoundTrip_data();
     void dateTimeRoundTrip();
     void dateTimeForms();
-    void pointTimeUnderCommaLocale();
+    void millisecondsReadInEitherForm();
     void numberTexts();
     void everyLocaleReadsItsOwnLines();
 };
@@ -137,18 +137,19 @@ void TestTextFormats::graphLine_data()
     QTest::addColumn<QByteArray>("expected");
     const TDateTime t5 = at(2010, 12, 31, 14, 5, 30, 5);
     const TDateTime t250 = at(2010, 12, 31, 14, 5, 30, 250);
-    QTest::newRow("de 5 ms tab") << "de_DE" << t5 << 56.7f << '\t' << QByteArray("31.12.2010\t14:05:30.5\t56,7");
-    // A level that holds the comma is quoted, so that it stays one field.
-    QTest::newRow("de 250 ms comma") << "de_DE" << t250 << 56.7f << ',' << QByteArray("31.12.2010,14:05:30.250,\"56,7\"");
-    QTest::newRow("en 5 ms tab") << "en_US" << t5 << 56.7f << '\t' << QByteArray("12/31/2010\t14:05:30.5\t56.7");
+    QTest::newRow("de 5 ms tab") << "de_DE" << t5 << 56.7f << '\t' << QByteArray("31.12.2010\t14:05:30,005\t56,7");
+    // A time or level that holds the comma is quoted, so that it stays one field.
+    QTest::newRow("de 250 ms comma") << "de_DE" << t250 << 56.7f << ','
+                                     << QByteArray("31.12.2010,\"14:05:30,250\",\"56,7\"");
+    QTest::newRow("en 5 ms tab") << "en_US" << t5 << 56.7f << '\t' << QByteArray("12/31/2010\t14:05:30.005\t56.7");
     QTest::newRow("en 250 ms comma") << "en_US" << t250 << 56.7f << ',' << QByteArray("12/31/2010,14:05:30.250,56.7");
     QTest::newRow("de zero ms, early hour") << "de_DE" << at(2011, 1, 2, 3, 4, 5, 0) << 30.0f << '\t'
-                                           << QByteArray("02.01.2011\t03:04:05.0\t30,0");
+                                           << QByteArray("02.01.2011\t03:04:05,000\t30,0");
     // Rounded to the millisecond before the split, also across midnight.
     QTest::newRow("de rounds up") << "de_DE" << at(2010, 12, 31, 14, 5, 30, 999) + 0.6 / 86400000.0 << 99.95f
-                                  << '\t' << QByteArray("31.12.2010\t14:05:31.0\t100,0");
+                                  << '\t' << QByteArray("31.12.2010\t14:05:31,000\t100,0");
     QTest::newRow("de midnight") << "de_DE" << at(2010, 12, 31, 23, 59, 59, 999) + 0.7 / 86400000.0 << 45.0f
-                                 << '\t' << QByteArray("01.01.2011\t00:00:00.0\t45,0");
+                                 << '\t' << QByteArray("01.01.2011\t00:00:00,000\t45,0");
     QTest::newRow("en negative level") << "en_US" << at(2012, 2, 29, 12, 0, 0, 100) << -1.25f << '\t'
                                        << QByteArray("2/29/2012\t12:00:00.100\t-1.3");
 }
@@ -176,8 +177,7 @@ void TestTextFormats::dateTimeRoundTrip()
     QFETCH(QString, locale);
     LocaleGuard guard{QLocale(locale)};
     const RegionalFormat f = RegionalFormat::current();
-    // The date and time of a graph line, with the time written the way the locale writes a decimal
-    // fraction, read back as one "date time" text.
+    // The date and time of a graph line read back as one "date time" text.
     const TDateTime xs[] = {at(2010, 12, 31, 14, 5, 30, 5), at(1999, 1, 9, 0, 0, 0, 0),
                             at(2024, 2, 29, 23, 59, 59, 999), at(2026, 7, 4, 9, 8, 7, 60)};
     for (const TDateTime x : xs) {
@@ -185,9 +185,7 @@ void TestTextFormats::dateTimeRoundTrip()
         appendGraphLine(l, x, 50.0f, '\t', f);
         const QList<QByteArray> fields = l.split('\t');
         QCOMPARE(fields.size(), 3);
-        QByteArray time = fields[1];
-        time.replace('.', f.decimal.toLatin1());
-        const QByteArray text = fields[0] + ' ' + time;
+        const QByteArray text = fields[0] + ' ' + fields[1];
         const std::optional<TDateTime> back = textToDateTime(text.toStdString(), f);
         QVERIFY2(back.has_value(), text.constData());
         QVERIFY2(std::fabs(*back - x) * 86400000.0 < 0.01, text.constData());
@@ -228,38 +226,26 @@ void TestTextFormats::dateTimeForms()
         QCOMPARE(conv("1/2/2010 14:05:30.250"), std::optional<TDateTime>(at(2010, 1, 2, 14, 5, 30, 250)));
         QVERIFY(!conv("31.12.2010 14:00").has_value());
         QVERIFY(!conv("13/1/2010 14:00").has_value());
-        QVERIFY(!conv("1/2/2010 14:05:30,250").has_value());
+        // A comma before the milliseconds, as a file written under German settings has it.
+        QCOMPARE(conv("1/2/2010 14:05:30,250"), std::optional<TDateTime>(at(2010, 1, 2, 14, 5, 30, 250)));
     }
 }
 
-void TestTextFormats::pointTimeUnderCommaLocale()
+void TestTextFormats::millisecondsReadInEitherForm()
 {
-    // The graph export writes a point before the milliseconds under every locale; the conversion
-    // takes it where the decimal separator is a comma as well as where it is a point, so a file the
-    // program wrote reads back. Other characters there are still refused.
+    // Under either settings a point or a comma may stand before the milliseconds, and their digits
+    // count milliseconds: "30.5" (a file written without leading zeros) is 5 ms, as is "30,005".
+    // Other characters there are refused.
     for (const char *name : {"de_DE", "en_US"}) {
         LocaleGuard guard{QLocale(QLatin1String(name))};
         const RegionalFormat f = RegionalFormat::current();
-        for (const TDateTime x : {at(2010, 12, 31, 14, 5, 30, 5), at(2010, 12, 31, 14, 5, 30, 250),
-                                  at(2010, 12, 31, 23, 59, 59, 999), at(2010, 12, 31, 0, 0, 0, 0)}) {
-            const QByteArray l = line(x, 56.7f, '\t');
-            const QList<QByteArray> fields = l.split('\t');
-            const QByteArray text = fields[0] + ' ' + fields[1];
-            QVERIFY2(fields[1].contains('.'), l.constData());
-            QCOMPARE(textToDateTime(text.toStdString(), f), std::optional<TDateTime>(x));
-        }
-        QByteArray bad = line(at(2010, 12, 31, 14, 5, 30, 5), 56.7f, '\t').split('\t')[1];
-        bad.replace('.', ';');
-        QVERIFY(!textToDateTime((QLocale().toString(QDate(2010, 12, 31), f.shortDate).toUtf8() + ' ' + bad).toStdString(), f)
-                     .has_value());
+        const QByteArray date = QLocale().toString(QDate(2010, 12, 31), f.shortDate).toUtf8() + ' ';
+        for (const char *time : {"14:05:30.5", "14:05:30,5", "14:05:30.005", "14:05:30,005"})
+            QCOMPARE(textToDateTime((date + time).toStdString(), f), std::optional<TDateTime>(at(2010, 12, 31, 14, 5, 30, 5)));
+        QCOMPARE(textToDateTime((date + "14:05:30.90").toStdString(), f), std::optional<TDateTime>(at(2010, 12, 31, 14, 5, 30, 90)));
+        QVERIFY(!textToDateTime((date + "14:05:30;5").toStdString(), f).has_value());
+        QVERIFY(!textToDateTime((date + "14:05.5").toStdString(), f).has_value());
     }
-    LocaleGuard guard{QLocale(QStringLiteral("de_DE"))};
-    const RegionalFormat f = RegionalFormat::current();
-    QCOMPARE(textToDateTime("31.12.2010 14:05:30.5", f), std::optional<TDateTime>(at(2010, 12, 31, 14, 5, 30, 5)));
-    QCOMPARE(textToDateTime("31.12.2010 14:05:30,5", f), std::optional<TDateTime>(at(2010, 12, 31, 14, 5, 30, 5)));
-    QVERIFY(!textToDateTime("31.12.2010 14:05.5", f).has_value());
-    QVERIFY(!textToDateTime("31.12.2010 14:05:30.", f).has_value());
-    QVERIFY(!textToDateTime("31.12.2010 14:05:30.1000", f).has_value());
 }
 
 void TestTextFormats::numberTexts()

@@ -251,7 +251,8 @@ void TestTextTableReader::largeFilesRefusedOrCancelled()
         bytes += "31.12.2010\t14:05:30.5\t56,7\r\n";
     const QString name = writeTemp(dir, QStringLiteral("big.txt"), bytes);
     // The estimate from the first lines: about one row per line, the text and the bookkeeping.
-    const TableEstimate e = estimateTable(bytes.size(), QByteArrayView(bytes).first(1000), 7);
+    // A table window's time cells may grow as they are read ("14:05:30.5" shows as 14:05:30.005).
+    const TableEstimate e = estimateTable(bytes.size(), QByteArrayView(bytes).first(1000), 7, kTimeCellGrowth);
     QVERIFY(e.rows >= 2000 && e.rows < 2100);
     QVERIFY(e.bytes >= bytes.size() + 2000 * TextGrid::rowOverhead(7));
     // Above the limit: refused before anything is read, with a message naming the file.

@@ -2,6 +2,8 @@
 // own names and figures (in the older and the newer column form); the monitor's state follows
 // the events; and the bounds hold while pages get their live updates: the token, paths outside
 // the API, oversized, idle and surplus connections, and clients that never read.
+#include "monitor/GzipFile.h"
+#include "monitor/Journal.h"
 #include "support/FolderFixture.h"
 #include "support/HttpGet.h"
 #include "support/TextFiles.h"
@@ -95,6 +97,8 @@ void TestWeb::jsonAndMetricsAreTheFiles()
     // Yesterday every 10 s, a saw tooth of 40.0 to 69.9 dB over each 300 s; today a few samples.
     auto saw = [](qint64 ms) { return int(400 + (ms / 1000) % 300); };
     QVERIFY(FolderFixture::writeJournal(dir, yesterday, 0, 86400000, 10000, saw));
+    // Yesterday's journal compressed, as the monitor leaves a day that is over.
+    QVERIFY(!GzipFile::compress(Journal::fileName(dir, MonitorText::dayOfDate(yesterday))));
     const Stamp now = Stamp::now();
     QVERIFY(FolderFixture::writeJournal(dir, today, std::max<qint64>(0, now.localMsOfDay() - 60000),
                                         std::max<qint64>(1000, now.localMsOfDay()), 1000, saw));

@@ -254,7 +254,8 @@ QByteArray status(const LiveFolder &live, const WebSettings &settings)
 
 const DayEnvelope &EnvelopeCache::get(const QString &dir, qint64 day, qint64 intervalMs)
 {
-    const QString path = Journal::fileName(dir, day);
+    // A day that is over may be kept compressed.
+    const QString path = Journal::existingFile(dir, day);
     const QFileInfo info(path);
     const qint64 size = info.exists() ? info.size() : -1;
     const qint64 modified = info.exists() ? info.lastModified().toMSecsSinceEpoch() : 0;

@@ -220,7 +220,7 @@ WebServer::Reply WebServer::dayReply(qint64 day, const QString &part)
     const QString dir = m_live.dir();
     const QString periodsFile = MonitorFiles::periodsFileName(dir, day);
     const QString eventsFile = MonitorFiles::eventsFileName(dir, day);
-    const QString journal = Journal::fileName(dir, day);
+    const QString journal = Journal::existingFile(dir, day);
     if (!QFileInfo::exists(journal) && !QFileInfo::exists(periodsFile) && !QFileInfo::exists(eventsFile))
         return {404, kJson, "{\"error\": \"no such day in this folder\"}"};
     auto table = [](const QString &file, const char *base) {

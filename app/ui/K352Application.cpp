@@ -79,11 +79,14 @@ void setMessageResponder(MessageResponder responder)
 }
 
 QMessageBox::StandardButton showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &englishCaption,
-                                        const QString &text, QMessageBox::StandardButtons buttons)
+                                        const QString &text, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton)
 {
     if (g_responder)
         return g_responder(text, buttons);
     QMessageBox box(icon, dlgText(englishCaption), text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     for (QAbstractButton *b : box.buttons()) {
         const QString english = englishButtonText(box.standardButton(b));
         if (!english.isEmpty())

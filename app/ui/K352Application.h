@@ -36,10 +36,12 @@ private:
 };
 
 // A message box with the button and caption texts of the window tables in the active language. Returns the button
-// the user chose.
+// the user chose. defaultButton is the one Enter presses (a question that destroys data defaults to
+// No); NoButton leaves the choice to the platform.
 QMessageBox::StandardButton showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &englishCaption,
                                         const QString &text,
-                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
 // Tests answer message boxes here instead of the user: while a responder is set, showMessage()
 // shows nothing and returns the responder's answer.

@@ -1,5 +1,6 @@
 #include "app/ui/ManualViewer.h"
 
+#include "app/Catalogue.h"
 #include "app/ManualFile.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,8 @@
 
 ManualLookup openManual(const QString &userDataFolder, const std::function<void(const QString &)> &open)
 {
-    const QLocale::Language language = QLocale::system().language();
+    // The manual in the language the program speaks (--lang), whatever the system's is.
+    const QLocale::Language language = activeLanguage() == Language::German ? QLocale::German : QLocale::English;
     ManualLookup out;
     out.searched = helpCandidates(language, QCoreApplication::applicationDirPath(), userDataFolder);
     out.file = findManual(language, QCoreApplication::applicationDirPath(), userDataFolder);

@@ -1,5 +1,5 @@
 #pragma once
-// Help, Contents: opens the manual for the system language with the desktop's default viewer.
+// Help, Contents: opens the manual in the program's language with the desktop's default viewer.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -9,7 +9,7 @@ struct ManualLookup {
     QStringList searched;  // every place looked at, in order
 };
 
-// Opens the manual found for the system language beside the program, in the installation's
+// Opens the manual found for the program's language beside the program, in the installation's
 // shared data folder or in the user data folder: the instrument's PDF when it is there, else the
 // program's own HTML manual. open: hands the file to the desktop (default: QDesktopServices::openUrl).
 ManualLookup openManual(const QString &userDataFolder, const std::function<void(const QString &file)> &open = {});

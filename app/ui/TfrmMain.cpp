@@ -72,7 +72,7 @@ TfrmMain::TfrmMain(const TfrmMainOptions &options, QWidget *parent)
     resize(969, 767);
 
     // Each valid live frame is decoded at the moment it arrived; the decoder draws the panel.
-    m_decoder.setTimeSeparator(timeSeparatorOf(QLocale::system().timeFormat(QLocale::ShortFormat)));
+    m_decoder.setTimeSeparator(timeSeparatorOf(QLocale().timeFormat(QLocale::ShortFormat)));
     m_decoder.realTimeWindowExists = [this] { return realTimeWindowExists(); };
     m_decoder.realTimeHandOff = [this](float level, TDateTime t) { m_recorder.sample(level, t); };
     m_recorder.runningChanged = [this](bool) { applyLinkState(); };
@@ -125,7 +125,7 @@ TfrmMain::~TfrmMain()
 
 void TfrmMain::FormCreate()
 {
-    const DateFormatFacts facts = dateFormatFacts(QLocale::system().dateFormat(QLocale::ShortFormat));
+    const DateFormatFacts facts = dateFormatFacts(QLocale().dateFormat(QLocale::ShortFormat));
     m_state.DateSeparator = facts.separator;
     m_state.DateOrder = facts.order;
     m_state.SamplingInterval = 0.2f;
@@ -342,12 +342,9 @@ void TfrmMain::btnRunClick()
             graph->setFocus();
             if (answer == QMessageBox::Cancel)
                 return;
-            if (answer == QMessageBox::Yes) {
-                m_openSave->Save1Click(graph);
-                // A save that could not write its file keeps the recording on screen.
-                if (m_openSave->lastSaveFailed())
-                    return;
-            }
+            // A save that was cancelled or could not write its file keeps the recording on screen.
+            if (answer == QMessageBox::Yes && !saveWindow(graph))
+                return;
         }
     }
 
@@ -364,6 +361,7 @@ void TfrmMain::btnRunClick()
     if (!m_realTimeGraph)
         return; // closed while the dialog was open
     graph->selectRate(start.rate);
+    graph->resetTitles();
     m_recorder.begin(start.count, start.rate, m_clock.now());
 }
 
@@ -436,7 +434,7 @@ void TfrmMain::updateWindowMenu()
         QPointer<QMdiSubWindow> target(child);
         connect(a, &QAction::triggered, this, [this, target] {
             if (target)
-                m_workspace->setActiveSubWindow(target);
+                bringIntoView(m_workspace, target);
         });
         m_windowListActions << a;
     }

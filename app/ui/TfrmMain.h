@@ -120,6 +120,9 @@ public:
     // message and the others are still read.
     void openFiles(const QStringList &files);
     void Save1Click();
+    // Save for one window, as its close question or the start of a recording asks for it: true
+    // only when a file was written (false after a cancelled file dialog or a failed write).
+    bool saveWindow(QWidget *window);
     void btnPrintClick();
     void PrinterSetup1Click();
     void btnOutputToGraphClick();

@@ -46,8 +46,11 @@ void TfrmMain::connectFileCommands()
     };
     // The memory of the collection on screen, as the store keeps it since its parse.
     a.saveCollection = [this](const QString &name) {
-        if (saveCollection(m_session.store(), name))
+        if (saveCollection(m_session.store(), name)) {
             m_state.DownloadUnsaved = false;
+            if (m_dataSetGraph)
+                m_dataSetGraph->setCollectionFile(name);
+        }
         else
             m_openSave->saveFailed(TextFileWriter::failureMessage(name));
     };
@@ -92,10 +95,7 @@ TfrmGraph *TfrmMain::newGraphWindow(GraphRole role, const QString &title)
     if (!title.isEmpty())
         graph->setWindowTitle(title);
     graph->onActivated = [this] { setOutputToGraphEnabled(false); };
-    graph->save = [this, graph] {
-        m_openSave->Save1Click(graph);
-        return !m_openSave->lastSaveFailed();
-    };
+    graph->save = [this, graph] { return saveWindow(graph); };
     m_workspace->addSubWindow(graph);
     return graph;
 }
@@ -119,6 +119,13 @@ void TfrmMain::openFiles(const QStringList &files)
         m_openSave->openFile(file);
 }
 
+bool TfrmMain::saveWindow(QWidget *window)
+{
+    // A cancelled file dialog saves nothing, just as a file that cannot be written does.
+    const SaveOperation op = m_openSave->Save1Click(window);
+    return op != SaveOperation::None && !m_openSave->lastSaveFailed();
+}
+
 void TfrmMain::Save1Click()
 {
     m_openSave->Save1Click(activeChild());
@@ -132,6 +139,7 @@ void TfrmMain::openCollection(const QString &fileName)
     switch (r.outcome) {
     case CollectionOpenResult::Loaded:
         m_dataSetGraph->fillDataSetList(dataSetListRows(m_session.store()));
+        m_dataSetGraph->setCollectionFile(fileName);
         showDataSet(0);
         m_state.DownloadUnsaved = false;
         break;
@@ -214,7 +222,7 @@ void TfrmMain::btnPrintClick()
 {
     QWidget *child = activeChild();
     if (auto *graph = qobject_cast<TfrmGraph *>(child)) {
-        graph->PESGraph1->CustomizeAndPrint(*m_printer);
+        graph->print(*m_printer);
         return;
     }
     printTableWindow(child, *m_printer, this);

@@ -36,8 +36,10 @@ void TfrmMain::LoadData1Click()
     WindowLoggerUi ui(this);
     ui.onPrepareDataSetWindow = [this] { return openDataSetGraph(); };
     ui.onDataSetsLoaded = [this] {
-        if (m_dataSetGraph)
+        if (m_dataSetGraph) {
             m_dataSetGraph->fillDataSetList(dataSetListRows(m_session.store()));
+            m_dataSetGraph->setCollectionFile(QString()); // from the meter, in no file yet
+        }
         showDataSet(0);
     };
     ui.onDownloadUnsaved = [this] { m_state.DownloadUnsaved = true; };
@@ -65,7 +67,10 @@ bool TfrmMain::openDataSetGraph()
     const int left = m_panel ? m_panel->parentWidget()->width() : 0;
     const QSize room = m_workspace->viewport()->size() - QSize(left, 0);
     frame->setGeometry(left, 0, std::max(640, room.width()), std::max(480, std::min(640, room.height())));
-    prepareChart(graph, 0, 0, 0);
+    // An empty chart over the next minutes until a data set is shown (no time axis from the
+    // calendar's zero day).
+    const TDateTime t = m_clock.now();
+    prepareChart(graph, t + 500 / 86400.0, t, 0);
     graph->PESGraph1->setYAxisLabel(QStringLiteral("dB"));
     graph->PESGraph1->Redraw();
     m_dataSetGraph = graph;

@@ -53,7 +53,7 @@ void setUpWorkspace(QMdiArea *area)
     area->viewport()->installEventFilter(new MinimumSizeKeeper(area));
 }
 
-std::vector<int> shareHeights(int available, const std::vector<int> &minimums)
+std::vector<int> shareLengths(int available, const std::vector<int> &minimums)
 {
     const size_t n = minimums.size();
     std::vector<int> heights(n, 0);
@@ -95,6 +95,33 @@ std::vector<int> shareHeights(int available, const std::vector<int> &minimums)
     return heights;
 }
 
+std::vector<int> tileColumns(int width, int height, const std::vector<int> &minimumWidths,
+                             const std::vector<int> &minimumHeights)
+{
+    const int n = int(minimumHeights.size());
+    for (int columns = 1; columns <= n; ++columns) {
+        const int perColumn = (n + columns - 1) / columns;
+        std::vector<int> counts;
+        long long widths = 0;
+        bool fits = true;
+        for (int first = 0; first < n; first += perColumn) {
+            const int last = std::min(n, first + perColumn);
+            counts.push_back(last - first);
+            long long heights = 0;
+            int widest = 0;
+            for (int i = first; i < last; ++i) {
+                heights += minimumHeights[size_t(i)];
+                widest = std::max(widest, minimumWidths[size_t(i)]);
+            }
+            widths += widest;
+            fits = fits && heights <= height;
+        }
+        if (fits && widths <= width)
+            return counts;
+    }
+    return {n};
+}
+
 void tileOneBelowTheOther(QMdiArea *area)
 {
     // Windows of a fixed width (the control panel) cannot be stretched: they stand in a column at
@@ -121,24 +148,62 @@ void tileOneBelowTheOther(QMdiArea *area)
     if (stretching.isEmpty())
         return;
 
-    std::vector<int> minimums;
-    int minWidth = 0;
+    std::vector<int> minimumWidths, minimumHeights;
     for (QMdiSubWindow *sub : std::as_const(stretching)) {
-        minimums.push_back(sub->minimumHeight());
-        minWidth = std::max(minWidth, sub->minimumWidth());
+        minimumWidths.push_back(sub->minimumWidth());
+        minimumHeights.push_back(sub->minimumHeight());
     }
-    // The room the viewport has without scroll bars, less a bar where the windows need one.
+    // The room the viewport has without scroll bars.
     const QSize room = area->maximumViewportSize();
-    const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
-    const bool horizontalBar = left + minWidth > room.width();
-    const int available = room.height() - (horizontalBar ? bar : 0);
-    const std::vector<int> heights = shareHeights(available, minimums);
-    const bool verticalBar =
-        std::max(column, std::accumulate(heights.begin(), heights.end(), 0)) > available;
-    const int width = std::max(room.width() - (verticalBar ? bar : 0) - left, minWidth);
-    int y = 0;
-    for (qsizetype i = 0; i < stretching.size(); ++i) {
-        stretching[i]->setGeometry(left, y, width, heights[size_t(i)]);
-        y += heights[size_t(i)];
+    const std::vector<int> counts = tileColumns(room.width() - left, room.height(), minimumWidths, minimumHeights);
+    // Column widths shared as heights are: equal, but never below a column's widest minimum.
+    std::vector<int> columnMinimums;
+    size_t next = 0;
+    for (int count : counts) {
+        columnMinimums.push_back(*std::max_element(minimumWidths.begin() + qsizetype(next),
+                                                   minimumWidths.begin() + qsizetype(next) + count));
+        next += size_t(count);
     }
+    // A bar where the windows still need more room than there is.
+    const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+    const int neededWidth = left + std::accumulate(columnMinimums.begin(), columnMinimums.end(), 0);
+    const bool horizontalBar = neededWidth > room.width();
+    const int available = room.height() - (horizontalBar ? bar : 0);
+    std::vector<std::vector<int>> heights;
+    bool verticalBar = column > available;
+    next = 0;
+    for (int count : counts) {
+        const std::vector<int> mins(minimumHeights.begin() + qsizetype(next), minimumHeights.begin() + qsizetype(next) + count);
+        heights.push_back(shareLengths(available, mins));
+        verticalBar = verticalBar || std::accumulate(heights.back().begin(), heights.back().end(), 0) > available;
+        next += size_t(count);
+    }
+    const std::vector<int> widths = shareLengths(room.width() - (verticalBar ? bar : 0) - left, columnMinimums);
+    int x = left;
+    next = 0;
+    for (size_t c = 0; c < counts.size(); ++c) {
+        int y = 0;
+        for (int i = 0; i < counts[c]; ++i, ++next) {
+            stretching[qsizetype(next)]->setGeometry(x, y, widths[c], heights[c][size_t(i)]);
+            y += heights[c][size_t(i)];
+        }
+        x += widths[c];
+    }
+}
+
+void bringIntoView(QMdiArea *area, QMdiSubWindow *window)
+{
+    if (window->isMinimized())
+        window->showNormal();
+    area->setActiveSubWindow(window);
+    window->raise();
+    // Where the window stands outside what the workspace shows, it moves in: its top left corner
+    // first when it is larger than the workspace.
+    const QRect shown = area->viewport()->rect();
+    QRect g = window->geometry();
+    if (shown.contains(g))
+        return;
+    g.moveLeft(std::max(0, std::min(g.left(), shown.right() + 1 - g.width())));
+    g.moveTop(std::max(0, std::min(g.top(), shown.bottom() + 1 - g.height())));
+    window->move(g.topLeft());
 }

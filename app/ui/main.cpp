@@ -13,6 +13,7 @@
 #include <QTextStream>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace {
 // The value of --lang (or --lang=VALUE) before the application exists: the language decides which
@@ -30,49 +31,61 @@ QString langArgument(int argc, char *argv[])
     }
     return QString();
 }
-} // namespace
 
-int main(int argc, char *argv[])
+// Whether the arguments ask for the usage or the version: those are answered without a display,
+// before any window system is needed.
+bool asksForUsageOrVersion(int argc, char *argv[])
 {
-    const std::optional<Language> language = chooseLanguage(langArgument(argc, argv), QLocale::system());
-    K352Application app(argc, argv, language.value_or(Language::English));
-    QCoreApplication::setApplicationName(QStringLiteral("k352_4"));
-    QCoreApplication::setApplicationVersion(TfrmAbout::versionString());
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--")
+            break;
+        if (arg == "-h" || arg == "--help" || arg == "-?" || arg == "--help-all" || arg == "-v" || arg == "--version")
+            return true;
+    }
+    return false;
+}
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Companion program of the kavor 352-4 sound level meter"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption portOption(QStringLiteral("port"),
-                                        QStringLiteral("Serial device to try first (may be given more than once)."),
-                                        QStringLiteral("PATH"));
-    const QCommandLineOption demoOption(QStringLiteral("demo"),
-                                        QStringLiteral("Start a simulated meter on a pseudo-terminal and use it."));
-    const QCommandLineOption serviceOption(QStringLiteral("service"),
-                                           QStringLiteral("Show the service items of the data logger menu."));
-    const QCommandLineOption logWireOption(
-        QStringLiteral("log-wire"),
-        QStringLiteral("Append every byte read from and written to the serial port to FILE, as hexadecimal "
-                       "with the date and time of each read and write."),
-        QStringLiteral("FILE"));
-    parser.addOption(portOption);
-    parser.addOption(demoOption);
-    const QCommandLineOption langOption(QStringLiteral("lang"),
-                                        QStringLiteral("Language of the program: de or en (default: the system's)."),
-                                        QStringLiteral("LANG"));
-    parser.addOption(serviceOption);
-    parser.addOption(logWireOption);
-    parser.addOption(langOption);
-    parser.addPositionalArgument(QStringLiteral("files"),
-                                 QStringLiteral("Files to open (.rec, .ghf, .txt, .csv, .cap)."),
-                                 QStringLiteral("[FILE...]"));
-    // Exit codes as k352-cli's: 1 for a usage error, 4 for a file that cannot be written. Help and
-    // version go to standard output, since they were asked for.
-    auto usageError = [](const QString &why) {
-        QTextStream(stderr) << "k352: " << why << "\nTry 'k352 --help' for more information.\n";
-        return 1;
-    };
-    if (!parser.parse(app.arguments()))
+struct Options {
+    QCommandLineOption port{QStringLiteral("port"),
+                            QStringLiteral("Serial device to try first (may be given more than once)."),
+                            QStringLiteral("PATH")};
+    QCommandLineOption demo{QStringLiteral("demo"),
+                            QStringLiteral("Start a simulated meter on a pseudo-terminal and use it.")};
+    QCommandLineOption service{QStringLiteral("service"),
+                               QStringLiteral("Show the service items of the data logger menu.")};
+    QCommandLineOption logWire{QStringLiteral("log-wire"),
+                               QStringLiteral("Append every byte read from and written to the serial port to FILE, as "
+                                              "hexadecimal with the date and time of each read and write."),
+                               QStringLiteral("FILE")};
+    QCommandLineOption lang{QStringLiteral("lang"),
+                            QStringLiteral("Language of the program: de or en (default: the system's)."),
+                            QStringLiteral("LANG")};
+
+    void addTo(QCommandLineParser &parser) const
+    {
+        parser.setApplicationDescription(QStringLiteral("Companion program of the kavor 352-4 sound level meter"));
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOptions({port, demo, service, logWire, lang});
+        parser.addPositionalArgument(QStringLiteral("files"),
+                                     QStringLiteral("Files to open (.rec, .ghf, .txt, .csv, .cap)."),
+                                     QStringLiteral("[FILE...]"));
+    }
+};
+
+// Exit codes as k352-cli's: 1 for a usage error.
+int usageError(const QString &why)
+{
+    QTextStream(stderr) << "k352: " << why << "\nTry 'k352 --help' for more information.\n";
+    return 1;
+}
+
+// The arguments parsed; the usage or the version printed on standard output when they were asked
+// for (they were asked for, so they are no error). An exit code when the program ends here.
+std::optional<int> parseArguments(QCommandLineParser &parser, const QStringList &arguments)
+{
+    if (!parser.parse(arguments))
         return usageError(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
         QTextStream(stdout) << parser.helpText();
@@ -82,10 +95,49 @@ int main(int argc, char *argv[])
         QTextStream(stdout) << "k352 " << TfrmAbout::versionString() << '\n';
         return 0;
     }
+    return std::nullopt;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const Options o;
+    // The usage and the version need no display: they are answered before the window system starts.
+    if (asksForUsageOrVersion(argc, argv)) {
+        QCoreApplication core(argc, argv);
+        QCommandLineParser parser;
+        o.addTo(parser);
+        return parseArguments(parser, core.arguments()).value_or(0);
+    }
+    // A usage error is answered without a display as well: the arguments are checked before the
+    // window system starts (parse() needs no application object).
+    {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        QCommandLineParser early;
+        o.addTo(early);
+        if (!early.parse(arguments))
+            return usageError(early.errorText());
+    }
+    const std::optional<Language> language = chooseLanguage(langArgument(argc, argv), QLocale::system());
     if (!language)
-        return usageError(QStringLiteral("unknown language \"%1\" (de or en)").arg(parser.value(langOption)));
-    if (parser.isSet(logWireOption) && !startWireLogFile(parser.value(logWireOption))) {
-        QTextStream(stderr) << "k352: " << parser.value(logWireOption) << ": cannot be written\n";
+        return usageError(QStringLiteral("unknown language \"%1\" (de or en)").arg(langArgument(argc, argv)));
+    K352Application app(argc, argv, *language);
+    QCoreApplication::setApplicationName(QStringLiteral("k352_4"));
+    QCoreApplication::setApplicationVersion(TfrmAbout::versionString());
+    // A system without regional settings (the C locale) would show English month names and a
+    // point in a German program: it gets the German conventions then. Any other system's settings
+    // are used as they are.
+    if (QLocale::system().language() == QLocale::C && activeLanguage() == Language::German)
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+
+    QCommandLineParser parser;
+    o.addTo(parser);
+    if (const std::optional<int> end = parseArguments(parser, app.arguments()))
+        return *end;
+    if (parser.isSet(o.logWire) && !startWireLogFile(parser.value(o.logWire))) {
+        QTextStream(stderr) << "k352: " << parser.value(o.logWire) << ": cannot be written\n";
         return 4;
     }
 
@@ -94,10 +146,10 @@ int main(int argc, char *argv[])
     std::unique_ptr<TfrmMain> mainWindow;
     try {
         TfrmMainOptions options;
-        options.extraPorts = parser.values(portOption);
-        options.serviceItems = parser.isSet(serviceOption);
+        options.extraPorts = parser.values(o.port);
+        options.serviceItems = parser.isSet(o.service);
         options.files = parser.positionalArguments();
-        if (parser.isSet(demoOption)) {
+        if (parser.isSet(o.demo)) {
             demoMeter = std::make_unique<PtyMeter>();
             if (demoMeter->start()) {
                 options.extraPorts.prepend(demoMeter->slavePath());

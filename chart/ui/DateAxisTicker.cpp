@@ -1,6 +1,8 @@
 #include "chart/ui/DateAxisTicker.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
+#include <algorithm>
 #include <cmath>
 
 DateAxisTicker::DateAxisTicker()
@@ -10,11 +12,34 @@ DateAxisTicker::DateAxisTicker()
     setDateTimeFormat(QStringLiteral("hh:mm:ss\ndd.MM.yyyy"));
 }
 
+void DateAxisTicker::fitTo(int pixels, const QFont &font)
+{
+    const QFontMetrics fm(font);
+    // The widest label: a time with milliseconds, or the date under it; and two blanks of room.
+    m_labelPixels = std::max(fm.horizontalAdvance(QStringLiteral("00:00:00.000")),
+                             fm.horizontalAdvance(QStringLiteral("00.00.0000")))
+                    + 2 * fm.horizontalAdvance(QLatin1Char(' '));
+    m_axisPixels = std::max(1, pixels);
+    setTickCount(std::clamp(m_axisPixels / m_labelPixels, 2, 8));
+}
+
 double DateAxisTicker::getTickStep(const QCPRange &range)
 {
-    double step = QCPAxisTickerDateTime::getTickStep(range);
-    if (step == 2.5)
-        step = 2;
+    // The step the date ticker picks for the wanted number of ticks, fewer ticks as long as two
+    // neighbouring labels would not have room (its steps are rounded to whole minutes, hours ...,
+    // which may give more ticks than asked for).
+    const int wanted = mTickCount;
+    const double least = m_axisPixels > 0 ? range.size() * m_labelPixels / m_axisPixels : 0.0;
+    double step = 0;
+    for (int count = wanted; count >= 1; --count) {
+        mTickCount = count;
+        step = QCPAxisTickerDateTime::getTickStep(range);
+        if (step == 2.5)
+            step = 2;
+        if (step >= least)
+            break;
+    }
+    mTickCount = wanted;
     m_secondDecimals = 0;
     // Decimals that tell every multiple of the step apart (a step of 0.25 s needs two).
     while (m_secondDecimals < 3) {

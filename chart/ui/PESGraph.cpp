@@ -1,5 +1,8 @@
 #include "chart/ui/PESGraph.h"
 
+#include "chart/ChartPaper.h"
+#include "chart/ui/ChartCustomizeDialog.h"
+#include "chart/ui/DateAxisTicker.h"
 #include "chart/ui/PlotLook.h"
 
 #include <QMouseEvent>
@@ -9,6 +12,8 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <qcustomplot.h>
 
 PESGraph::PESGraph(QWidget *parent) : QWidget(parent), m_plot(new QCustomPlot(this)), m_series(m_plot)
@@ -31,6 +36,7 @@ PESGraph::PESGraph(QWidget *parent) : QWidget(parent), m_plot(new QCustomPlot(th
     connect(m_plot, &QCustomPlot::mouseMove, this, &PESGraph::onMove);
     connect(m_plot, &QCustomPlot::mouseRelease, this, &PESGraph::onRelease);
     connect(m_plot, &QCustomPlot::mouseDoubleClick, this, &PESGraph::onDoubleClick);
+    m_plot->installEventFilter(this); // the pointer leaving the plot
     // Connected after the plot's own zoom handler, so the new ranges are set when this runs.
     // The rectangle is the plot's custom selection: the zoom is done here, so that the zoomed view
     // is known and survives redraws.
@@ -65,6 +71,13 @@ PESGraph::PESGraph(QWidget *parent) : QWidget(parent), m_plot(new QCustomPlot(th
 }
 
 PESGraph::~PESGraph() = default;
+
+bool PESGraph::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_plot && event->type() == QEvent::Leave && OnMouseLeave)
+        OnMouseLeave();
+    return QWidget::eventFilter(watched, event);
+}
 
 double PESGraph::toKey(double x) const
 {
@@ -122,12 +135,21 @@ void PESGraph::fitPlot()
         m_plot->setGeometry(area);
     if (m_plot->viewport() != m_plot->rect())
         m_plot->setViewport(m_plot->rect());
+    fitTicks(m_plot->width());
+}
+
+void PESGraph::fitTicks(int width)
+{
+    // The plot area is the plot less the level axis's labels at its left (about 60 pixels).
+    if (auto ticker = m_plot->xAxis->ticker().dynamicCast<DateAxisTicker>())
+        ticker->fitTo(width - 60, m_plot->xAxis->tickLabelFont());
 }
 
 void PESGraph::rebuild()
 {
     fitPlot();
     applyLook();
+    fitTicks(m_plot->width()); // a new look may have brought a new ticker
     rebuildData();
     rebuildItems();
     applyScales();
@@ -181,10 +203,10 @@ QPrinter &PESGraph::ownPrinter()
     return *m_ownPrinter;
 }
 
-bool PESGraph::PrintDialog(QPrinter &printer)
+bool PESGraph::PrintDialog(QPrinter &printer, const ChartLook *look, const PageFrame &frame)
 {
     QPrintDialog dialog(&printer, this);
-    return dialog.exec() == QDialog::Accepted && PrintTo(printer);
+    return dialog.exec() == QDialog::Accepted && PrintTo(printer, look, frame);
 }
 
 void PESGraph::customize(bool notify)
@@ -202,14 +224,21 @@ void PESGraph::customize(bool notify)
         OnCustomizeDlg();
 }
 
-void PESGraph::CustomizeAndPrint(QPrinter &printer)
+void PESGraph::CustomizeAndPrint(QPrinter &printer, const PageFrame &frame)
 {
-    const CustomizePages saved = m_pages;
-    m_pages = CustomizePages{false, false, false, false};
-    // The look is adjusted for this printout: no question about keeping it for new charts.
-    customize(false);
-    m_pages = saved;
-    PrintDialog(printer);
+    // The look is adjusted for this printout only: no question about keeping it for new charts.
+    ChartLook paper = paperLook(m_state.look);
+    m_dialogResult = 0;
+    {
+        ChartCustomizeDialog dialog(paper, m_state.data.Subsets(), CustomizePages{false, false, false, false}, this);
+        if (dialog.exec() == QDialog::Accepted) {
+            paper = dialog.look();
+            m_dialogResult = 1;
+        }
+    }
+    // A chart is wider than high.
+    printer.setPageOrientation(QPageLayout::Landscape);
+    PrintDialog(printer, &paper, frame);
 }
 
 
@@ -400,8 +429,18 @@ bool PESGraph::LoadState(const QByteArray &block)
     return true;
 }
 
-bool PESGraph::PrintTo(QPrinter &printer)
+bool PESGraph::PrintTo(QPrinter &printer, const ChartLook *look, const PageFrame &frame)
 {
+    // The printout's look and marks in place of the screen's while the page is drawn.
+    std::optional<ChartLook> screenLook;
+    std::vector<GraphAnnotation> screenMarks;
+    if (look) {
+        screenLook = std::exchange(m_state.look, *look);
+        screenMarks = std::exchange(m_state.annotations, paperAnnotations(m_state.annotations));
+        applyLook();
+        rebuildData();
+        rebuildItems();
+    }
     // The plot is laid out in the units its fonts are measured in on screen (1/dpi inch) across
     // the page's whole printable area, with the printer set to that resolution while it draws:
     // text and lines stay vectors, and the text has its size in points on paper. Drawing the
@@ -415,7 +454,14 @@ bool PESGraph::PrintTo(QPrinter &printer)
         QRectF area = printer.pageRect(QPrinter::DevicePixel);
         if (!printer.fullPage())
             area.moveTopLeft(QPointF(0, 0));
+        if (frame) {
+            const QRectF page = area;
+            painter.save();
+            area = frame(painter, page);
+            painter.restore();
+        }
         painter.translate(area.topLeft());
+        fitTicks(int(area.width()));
         painter.setMode(QCPPainter::pmVectorized);
         painter.setMode(QCPPainter::pmNoCaching);
         // Hairlines would be one printer dot wide: lines are at least 1/dpi inch.
@@ -424,7 +470,15 @@ bool PESGraph::PrintTo(QPrinter &printer)
         ok = painter.end();
     }
     printer.setResolution(saved);
+    if (screenLook) {
+        m_state.look = std::move(*screenLook);
+        m_state.annotations = std::move(screenMarks);
+        applyLook();
+        rebuildData();
+        rebuildItems();
+    }
     // The page's layout is not the screen's: the plot is laid out for the screen again.
+    fitTicks(m_plot->width());
     m_plot->replot();
     return ok;
 }

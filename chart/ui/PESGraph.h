@@ -107,13 +107,18 @@ public:
     // How the last customisation dialog ended: 1 after OK, 0 otherwise.
     int DialogResult() const { return m_dialogResult; }
 
+    // What a printout puts around the chart: draws on the page (printer pixels at the screen's
+    // resolution, see PrintTo) and returns the part of it left for the chart.
+    using PageFrame = std::function<QRectF(QPainter &painter, const QRectF &page)>;
+
     // Printing a graph window: the customisation dialog without its first four pages (colours
-    // only, for example a white background for paper), the pages allowed again, then the print
-    // dialog on the given printer, which prints the chart. The customisation is for this
-    // printout: OnCustomizeDlg does not run.
-    void CustomizeAndPrint(QPrinter &printer);
+    // only), starting from the chart's look on paper (white, dark curves), then the print dialog
+    // on the given printer, landscape, which prints the chart in that look inside the frame. The
+    // customisation is for this printout: the chart on screen keeps its look and OnCustomizeDlg
+    // does not run.
+    void CustomizeAndPrint(QPrinter &printer, const PageFrame &frame = {});
     // The print dialog on printer; prints the chart unless it is cancelled. True when printed.
-    bool PrintDialog(QPrinter &printer);
+    bool PrintDialog(QPrinter &printer, const ChartLook *look = nullptr, const PageFrame &frame = {});
 
     // Geometry, in this widget's pixels and the chart's values (X as TDateTime in date-time mode).
     QRect GraphRect() const;
@@ -132,14 +137,17 @@ public:
     QByteArray SaveState() const { return SaveChartState(m_state); }
     bool LoadState(const QByteArray &block);
 
-    // Draws the chart across the printable area of the printer's page, its text in the sizes it
-    // has on screen (in points); false when the printer cannot be painted on.
-    bool PrintTo(QPrinter &printer);
+    // Draws the chart across the printable area of the printer's page (or the part of it that
+    // frame leaves), its text in the sizes it has on screen (in points), in the given look (the
+    // marks' colours as on paper) or its own; false when the printer cannot be painted on.
+    bool PrintTo(QPrinter &printer, const ChartLook *look = nullptr, const PageFrame &frame = {});
 
     // Events (pixel positions in this widget).
     std::function<void(QPoint)> OnClick;
     std::function<void(QPoint)> OnMouseMove;
     std::function<void(QPoint)> OnMouseUp;
+    // The pointer left the chart.
+    std::function<void()> OnMouseLeave;
     std::function<void(int annotation, bool doubleClick)> OnGraphAnnotHotSpot;
     std::function<void(int line)> OnVertLineAnnotHotSpot;
     // A press on a drawn data point, when the look allows data hot spots.
@@ -149,9 +157,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fitPlot();
+    // The date axis's ticks for a plot `width` pixels wide.
+    void fitTicks(int width);
     void rebuild();
     double toKey(double x) const;
     double fromKey(double key) const;

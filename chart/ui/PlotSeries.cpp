@@ -13,11 +13,6 @@ constexpr double kSecondsPerDay = 86400.0;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 } // namespace
 
-double plotKey(double x, int dateTimeMode)
-{
-    return dateTimeMode == sgVBDateTime ? (x - kUnixEpochDays) * kSecondsPerDay : x;
-}
-
 double chartXOfKey(double key, int dateTimeMode)
 {
     return dateTimeMode == sgVBDateTime ? key / kSecondsPerDay + kUnixEpochDays : key;
@@ -88,54 +83,85 @@ void PlotSeries::rebuildSubset(int subset)
     const double *x = d.xArray(subset);
     const float *y = d.yArray(subset);
     const float nullValue = m_look->nullDataValueY;
-    QVector<QCPGraphData> points;
-    points.reserve(d.Points());
-    m_hasValues[size_t(subset)] = false;
-    bool sorted = true;
+    const int n = d.Points();
+    // The points go straight into the plot's own container, whose memory the last build left
+    // behind: a redraw of a million points then touches no fresh memory. Points out of order are
+    // gathered apart and sorted once.
+    auto container = m_graphs[size_t(subset)]->data();
+    container->clear();
+    bool inOrder = true;
+    QVector<QCPGraphData> unsorted;
     int last = -1;
+    const int mode = m_look->dateTimeMode;
+    double previousKey = -std::numeric_limits<double>::infinity();
+    // The longest step between neighbouring points: no break when it is within the pace.
+    double longestStep = 0;
+    double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
+    qsizetype count = 0;
     // Written points before an unwritten one that lies between them: the line breaks there.
     std::vector<qsizetype> unwrittenBefore;
-    for (int i = 0; i < d.Points(); ++i) {
+    for (int i = 0; i < n; ++i) {
         // Unwritten points are left out; null values stay in as gaps in the line.
         if (std::isnan(y[i])) {
-            if (!points.isEmpty() && (unwrittenBefore.empty() || unwrittenBefore.back() != points.size()))
-                unwrittenBefore.push_back(points.size());
+            if (count > 0 && (unwrittenBefore.empty() || unwrittenBefore.back() != count))
+                unwrittenBefore.push_back(count);
             continue;
         }
-        const double key = plotKey(x[i], m_look->dateTimeMode);
-        if (!points.isEmpty() && key < points.constLast().key)
-            sorted = false;
-        const bool gap = y[i] == nullValue;
-        points.append(QCPGraphData(key, gap ? kNaN : double(y[i])));
-        if (!gap)
-            includeValue(subset, double(y[i]));
+        const double key = plotKey(x[i], mode);
+        const double value = y[i] == nullValue ? kNaN : double(y[i]);
+        if (inOrder && key < previousKey) {
+            inOrder = false;
+            unsorted.reserve(n);
+            unsorted.append(QVector<QCPGraphData>(container->constBegin(), container->constEnd()));
+        }
+        if (inOrder)
+            container->add(QCPGraphData(key, value));
+        else
+            unsorted.append(QCPGraphData(key, value));
+        if (count > 0)
+            longestStep = std::max(longestStep, key - previousKey);
+        previousKey = key;
+        ++count;
+        if (value == value) {
+            lowest = std::min(lowest, value);
+            highest = std::max(highest, value);
+        }
         last = i;
     }
+    m_hasValues[size_t(subset)] = lowest <= highest;
+    if (lowest <= highest)
+        m_valueRange[size_t(subset)] = QCPRange(lowest, highest);
     GapState &g = m_gaps[size_t(subset)];
-    g.written = points.size();
-    g.basis = points.size();
+    // A chart made much smaller gives the memory of its larger self back.
+    if (count < g.written / 2)
+        container->squeeze(false, true);
+    g.written = count;
+    g.basis = count;
     g.step = std::numeric_limits<double>::infinity();
-    if (sorted) {
-        std::vector<double> keys;
-        keys.reserve(size_t(points.size()));
-        for (const QCPGraphData &p : points)
-            keys.push_back(p.key);
-        g.step = lineGapThreshold(keys.data(), qsizetype(keys.size()));
+    if (!inOrder) {
+        container->set(unsorted, false);
+        m_builtUpTo[size_t(subset)] = last + 1;
+        return;
+    }
+    const auto keys = container->constBegin();
+    g.step = lineGapThreshold(count, [keys](qsizetype i) { return keys[i].key; });
+    // Most lines have no break: they stay as they are. (Unwritten points after the last written
+    // one, as in a recording under way, break nothing.)
+    const bool unwrittenBetween = !unwrittenBefore.empty() && unwrittenBefore.front() < count;
+    if (unwrittenBetween || longestStep > g.step) {
         QVector<QCPGraphData> broken;
-        broken.reserve(points.size() + qsizetype(unwrittenBefore.size()) + 16);
+        broken.reserve(count + qsizetype(unwrittenBefore.size()) + 16);
         auto nextUnwritten = unwrittenBefore.cbegin();
-        for (qsizetype i = 0; i < points.size(); ++i) {
+        for (qsizetype i = 0; i < count; ++i) {
             const bool afterUnwritten = nextUnwritten != unwrittenBefore.cend() && *nextUnwritten == i;
             if (afterUnwritten)
                 ++nextUnwritten;
-            if (i > 0 && (afterUnwritten || points[i].key - points[i - 1].key > g.step))
-                broken.append(lineBreak(points[i - 1], points[i]));
-            broken.append(points[i]);
+            if (i > 0 && (afterUnwritten || keys[i].key - keys[i - 1].key > g.step))
+                broken.append(lineBreak(keys[i - 1], keys[i]));
+            broken.append(keys[i]);
         }
-        points = std::move(broken);
+        container->set(broken, true);
     }
-    auto container = m_graphs[size_t(subset)]->data();
-    container->set(points, sorted);
     m_builtUpTo[size_t(subset)] = last + 1;
 }
 

@@ -11,7 +11,11 @@
 
 // Between a chart's X (TDateTime days in date-time mode) and the plot's keys, which count seconds
 // since 1970 in UTC on a date axis, so that a local wall-clock time shows unshifted.
-double plotKey(double x, int dateTimeMode);
+inline double plotKey(double x, int dateTimeMode)
+{
+    // TDateTime day 25569 is 1970-01-01.
+    return dateTimeMode == sgVBDateTime ? (x - 25569.0) * 86400.0 : x;
+}
 double chartXOfKey(double key, int dateTimeMode);
 
 class PlotSeries {

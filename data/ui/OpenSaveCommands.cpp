@@ -34,12 +34,11 @@ TextExportResult exportChartText(QWidget *parent, TfrmGraph *window, const QStri
     const PESGraph *chart = window->PESGraph1;
     const ChartData &data = chart->state().data;
     const int count = data.Subsets() > 0 ? data.Points() : 0;
-    // Levels as the chart reads them: a point whose level was never written reads 0.
-    std::vector<float> ys(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        ys[size_t(i)] = data.YData(0, i);
+    // A point without a level (a reading out of the meter's range, a table row without one) has
+    // no line in the file.
     ScopeTextUi ui(parent);
-    return exportGraphText(ui, fileName, count > 0 ? data.xArray(0) : nullptr, ys.data(), count, separator);
+    return exportGraphText(ui, fileName, count > 0 ? data.xArray(0) : nullptr, count > 0 ? data.yArray(0) : nullptr,
+                           count, separator);
 }
 } // namespace
 
@@ -82,8 +81,8 @@ ChildClass OpenSaveCommands::childClassOf(QWidget *child)
 {
     if (!child)
         return ChildClass::None;
-    if (windowOf<TfrmGraph>(child))
-        return ChildClass::Graph;
+    if (const TfrmGraph *graph = windowOf<TfrmGraph>(child))
+        return graph->role() == GraphRole::DataSet ? ChildClass::DataSetGraph : ChildClass::Graph;
     if (windowOf<TfrmList>(child))
         return ChildClass::List;
     if (windowOf<TfrmDataCapture>(child))
@@ -176,7 +175,7 @@ SaveOperation OpenSaveCommands::Save1Click(QWidget *activeChild)
     m_saveFailed = false;
     const ChildClass cls = childClassOf(activeChild);
     TfrmGraph *graph = windowOf<TfrmGraph>(activeChild);
-    const SaveWindow window = saveWindowFor(cls, graph ? graph->windowTitle() : QString());
+    const SaveWindow window = saveWindowFor(cls);
     if (window == SaveWindow::None || window == SaveWindow::Other)
         return SaveOperation::None;
 

@@ -11,6 +11,7 @@
 
 #include <QCursor>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -40,6 +41,7 @@ CursorPanel::CursorPanel(CursorFields &fields, PESGraph &chart, GraphWindowsStat
     f.txtMinABTime = readOnlyField(window, "txtMinABTime");
     f.txtAvgAB = readOnlyField(window, "txtAvgAB");
     f.txtLeqAB = readOnlyField(window, "txtLeqAB");
+    f.txtLeftOutAB = readOnlyField(window, "txtLeftOutAB");
     QPalette blue = f.txtCursorA->palette(), red = f.txtCursorB->palette();
     blue.setColor(QPalette::Text, Qt::blue);
     red.setColor(QPalette::Text, Qt::red);
@@ -60,6 +62,13 @@ CursorPanel::CursorPanel(CursorFields &fields, PESGraph &chart, GraphWindowsStat
     row(3, QStringLiteral("Min. zwischen A und B"), QColor(), f.txtMinAB, f.txtMinABTime, "lblMinAB");
     row(4, QStringLiteral("Mittel zwischen A und B"), QColor(), f.txtAvgAB, nullptr, "lblAvgAB");
     row(5, QStringLiteral("Leq zwischen A und B"), QColor(), f.txtLeqAB, nullptr, "lblLeqAB");
+    // Beside the mean, in the time column the rows without a time leave free.
+    auto *leftOut = new QHBoxLayout;
+    leftOut->addWidget(panelCaption(this, QStringLiteral("ausgelassen"), QColor(), "lblLeftOutAB"));
+    leftOut->addWidget(f.txtLeftOutAB);
+    leftOut->addStretch(1);
+    grid->addLayout(leftOut, 4, 3);
+    fitFieldTo(f.txtLeftOutAB, {QStringLiteral("999999")});
     for (QLineEdit *e : {f.txtCursorA, f.txtCursorB, f.txtMaxAB, f.txtMinAB, f.txtAvgAB, f.txtLeqAB})
         fitFieldTo(e, {widestLevelText()});
     for (QLineEdit *e : {f.txtCursorATime, f.txtCursorBTime, f.txtMaxABTime, f.txtMinABTime})
@@ -130,8 +139,9 @@ void CursorPanel::showCursor(int line, int i)
     if (i < 0 || i >= m_chart.Points())
         return;
     const double x = m_chart.XDataII(0, i);
-    const float y = m_chart.YData(0, i);
-    (line == 0 ? f.txtCursorA : f.txtCursorB)->setText(levelText(y));
+    // A point without a level (a reading out of the meter's range) shows "----", not a level of 0.
+    const float y = m_chart.state().data.isWritten(0, i) ? m_chart.YData(0, i) : std::numeric_limits<float>::quiet_NaN();
+    (line == 0 ? f.txtCursorA : f.txtCursorB)->setText(pointLevelText(y));
     (line == 0 ? f.txtCursorATime : f.txtCursorBTime)->setText(dateTimeText(x));
     m_chart.setVertLineAnnotation(line, x);
     m_chart.setVertLineAnnotationText(line, cursorLineLabel(x, y));
@@ -189,6 +199,12 @@ void CursorPanel::updateCursorStatistics()
         cursorStatistics(data.xArray(0), data.yArray(0), data.Points(), m_state.CursorA, m_state.CursorB);
     if (!s.valid)
         return;
+    f.txtLeftOutAB->setText(QString::number(s.leftOut));
+    if (s.readings == 0) {
+        for (QLineEdit *e : {f.txtMaxAB, f.txtMaxABTime, f.txtMinAB, f.txtMinABTime, f.txtAvgAB})
+            e->clear();
+        return;
+    }
     f.txtMaxAB->setText(levelText(s.maximum));
     f.txtMaxABTime->setText(dateTimeText(s.maxTime));
     f.txtMinAB->setText(levelText(s.minimum));
@@ -207,6 +223,6 @@ void CursorPanel::updateCursorLeq()
 void CursorPanel::clearFigures()
 {
     for (QLineEdit *e : {f.txtCursorA, f.txtCursorATime, f.txtCursorB, f.txtCursorBTime, f.txtMaxAB, f.txtMaxABTime,
-                         f.txtMinAB, f.txtMinABTime, f.txtAvgAB, f.txtLeqAB})
+                         f.txtMinAB, f.txtMinABTime, f.txtAvgAB, f.txtLeqAB, f.txtLeftOutAB})
         e->clear();
 }

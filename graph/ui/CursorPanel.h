@@ -17,6 +17,8 @@ struct CursorFields {
     QLineEdit *txtCursorA = nullptr, *txtCursorATime = nullptr, *txtCursorB = nullptr, *txtCursorBTime = nullptr;
     QLineEdit *txtMaxAB = nullptr, *txtMaxABTime = nullptr, *txtMinAB = nullptr, *txtMinABTime = nullptr;
     QLineEdit *txtAvgAB = nullptr, *txtLeqAB = nullptr;
+    // Points between the cursors without a level, which none of the figures between them includes.
+    QLineEdit *txtLeftOutAB = nullptr;
     TwoThumbSlider *Slider1 = nullptr;
 };
 

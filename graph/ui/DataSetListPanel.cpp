@@ -17,9 +17,9 @@ DataSetListPanel::DataSetListPanel(QWidget *parent) : QWidget(parent)
     m_grid = new QTableWidget(1, 6, this);
     m_grid->setObjectName(QStringLiteral("Grid2"));
     m_grid->setHorizontalHeaderLabels(windowText(QStringLiteral("TfrmGraph"), "Grid2").split(QLatin1Char(',')));
-    const int widths[6] = {25, 60, 60, 65, 40, 40};
-    for (int c = 0; c < 6; ++c)
-        m_grid->setColumnWidth(c, widths[c]);
+    // Every heading whole from the start ("Reihe", "Anzahl"); the columns widen to their texts
+    // when the list is filled.
+    m_grid->resizeColumnsToContents();
     m_grid->verticalHeader()->hide();
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -42,7 +42,8 @@ void DataSetListPanel::fill(const QList<QStringList> &rows)
         int width = 2 * m_grid->frameWidth() + 8;
         for (int c = 0; c < m_grid->columnCount(); ++c)
             width += m_grid->columnWidth(c);
-        setMinimumWidth(std::min(width, 460));
+        // Beside the chart the list may scroll sideways rather than take the chart's width.
+        setMinimumWidth(std::min(width, MaximumMinimumWidth));
     }
     m_grid->clearSelection();
     if (!rows.isEmpty())

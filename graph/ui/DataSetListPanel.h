@@ -18,5 +18,6 @@ public:
     int chosenRow() const;
 
 private:
+    static constexpr int MaximumMinimumWidth = 320;
     QTableWidget *m_grid = nullptr;
 };

@@ -32,6 +32,7 @@ GraphStatisticPanel::GraphStatisticPanel(GraphStatisticFields &fields, QWidget *
     f.txtL10 = readOnlyField(fieldOwner, "txtL10");
     f.txtL50 = readOnlyField(fieldOwner, "txtL50");
     f.txtL90 = readOnlyField(fieldOwner, "txtL90");
+    f.txtLeftOut = readOnlyField(fieldOwner, "txtLeftOut");
 
     grid->addWidget(panelCaption(this, QStringLiteral("Start Zeit"), QColor(), "lblStartTime"), 0, 0);
     grid->addWidget(f.txtStartTime, 0, 1);
@@ -65,6 +66,8 @@ GraphStatisticPanel::GraphStatisticPanel(GraphStatisticFields &fields, QWidget *
     grid->addWidget(f.txtL50, 1, 8);
     grid->addWidget(panelCaption(this, QStringLiteral("L90"), QColor(), "lblL90"), 2, 5);
     grid->addWidget(f.txtL90, 2, 6);
+    grid->addWidget(panelCaption(this, QStringLiteral("ausgelassen"), QColor(), "lblLeftOut"), 2, 7);
+    grid->addWidget(f.txtLeftOut, 2, 8);
     // Every field as wide as its widest text, so no digit is cut off; the panel scrolls instead.
     for (QLineEdit *e : {f.txtStartTime, f.txtMaxTime, f.txtMinTime})
         fitFieldTo(e, widestDateTimeTexts());
@@ -72,6 +75,7 @@ GraphStatisticPanel::GraphStatisticPanel(GraphStatisticFields &fields, QWidget *
         fitFieldTo(e, {widestLevelText()});
     fitFieldTo(f.txtAvgAll, {widestLevelText(), f.txtAvgAll->text()});
     fitFieldTo(f.txtDataNo, {QStringLiteral("999999")});
+    fitFieldTo(f.txtLeftOut, {QStringLiteral("999999")});
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 }
@@ -115,6 +119,12 @@ void GraphStatisticPanel::showFigures(const ChartStatistics &s)
     f.txtMaxTime->setText(dateTimeText(s.maxTime));
     f.txtMin->setText(levelText(s.minimum));
     f.txtMinTime->setText(dateTimeText(s.minTime));
+    f.txtLeftOut->setText(QString::number(s.leftOut));
+    // Without a reading there is no figure, only the count of the points left out.
+    if (s.readings == 0) {
+        for (QLineEdit *e : {f.txtAvgAll, f.txtMax, f.txtMaxTime, f.txtMin, f.txtMinTime})
+            e->clear();
+    }
 }
 
 void GraphStatisticPanel::showDataSetFigures(const DataSetDisplay &d)
@@ -127,6 +137,7 @@ void GraphStatisticPanel::showDataSetFigures(const DataSetDisplay &d)
     f.txtMin->setText(d.txtMin);
     f.txtMinTime->setText(d.txtMinTime);
     f.txtAvgAll->setText(d.txtAvgAll);
+    f.txtLeftOut->setText(d.txtLeftOut);
 }
 
 void GraphStatisticPanel::showAcousticFigures(const std::optional<AcousticFigures> &a)
@@ -140,6 +151,6 @@ void GraphStatisticPanel::showAcousticFigures(const std::optional<AcousticFigure
 void GraphStatisticPanel::clearFigures()
 {
     for (QLineEdit *e : {f.txtAvgAll, f.txtMax, f.txtMin, f.txtMaxTime, f.txtMinTime, f.txtLeq, f.txtL10, f.txtL50,
-                         f.txtL90})
+                         f.txtL90, f.txtLeftOut})
         e->clear();
 }

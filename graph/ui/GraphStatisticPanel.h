@@ -16,6 +16,8 @@ struct GraphStatisticFields {
     QLineEdit *txtStartTime = nullptr, *txtDataNo = nullptr, *txtAvgAll = nullptr;
     QLineEdit *txtMax = nullptr, *txtMaxTime = nullptr, *txtMin = nullptr, *txtMinTime = nullptr;
     QLineEdit *txtLeq = nullptr, *txtL10 = nullptr, *txtL50 = nullptr, *txtL90 = nullptr;
+    // Points without a level (readings out of the meter's range), which no figure includes.
+    QLineEdit *txtLeftOut = nullptr;
     QComboBox *txtSamplingRate = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "graph/ChartStatistics.h"
 #include "graph/GraphFile.h"
 #include "graph/SamplingRateChoice.h"
+#include "graph/ui/ChartPrintout.h"
 #include "graph/ui/CustomizeTemplate.h"
 #include "graph/ui/DataSetListPanel.h"
 #include "graph/ui/FieldFit.h"
@@ -22,11 +23,13 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QToolBar>
@@ -88,16 +91,27 @@ TfrmGraph::TfrmGraph(GraphRole role, LinkState &state, GraphWindowsState &shared
     Panel12->setAutoFillBackground(true);
     Panel12->setFrameShape(QFrame::Panel);
     Panel12->setMinimumWidth(140);
+    // The pointer passes through it to the chart, which therefore keeps the pointer under the strip.
+    Panel12->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Shown from the first read-out on; an empty strip would only cover the chart's corner.
     Panel12->hide();
-    pnlStatistic = new CursorPanel(*this, *PESGraph1, m_shared, this, vsplit);
+    // The cursor panel scrolls when the window is too low for it, so that the chart keeps its
+    // room; its slider row stays in sight.
+    m_cursorArea = new QScrollArea(vsplit);
+    m_cursorArea->setObjectName(QStringLiteral("cursorArea"));
+    m_cursorArea->setFrameShape(QFrame::NoFrame);
+    m_cursorArea->setWidgetResizable(true);
+    pnlStatistic = new CursorPanel(*this, *PESGraph1, m_shared, this, m_cursorArea);
+    m_cursorArea->setWidget(pnlStatistic);
+    m_cursorArea->setMinimumHeight(CursorAreaMinimum);
     vsplit->addWidget(PESGraph1);
-    vsplit->addWidget(pnlStatistic);
+    vsplit->addWidget(m_cursorArea);
     vsplit->setStretchFactor(0, 1);
     vsplit->setStretchFactor(1, 0);
     vsplit->setChildrenCollapsible(false);
+    m_vsplit = vsplit;
     // The chart keeps room to be read when the window is made small; the cursor panel gives way.
-    PESGraph1->setMinimumHeight(160);
+    PESGraph1->setMinimumHeight(ChartMinimum);
     column->addWidget(vsplit, 1);
     split->setStretchFactor(1, 1);
 
@@ -125,6 +139,7 @@ void TfrmGraph::connectControls()
     PESGraph1->OnVertLineAnnotHotSpot = [this](int line) { PESGraph1VertLineAnnotHotSpot(line); };
     PESGraph1->OnMouseUp = [this](QPoint) { PESGraph1MouseUp(); };
     PESGraph1->OnMouseMove = [this](QPoint pos) { PESGraph1MouseMove(pos); };
+    PESGraph1->OnMouseLeave = [this] { hideReadout(); };
     PESGraph1->OnDataHotSpot = [this](int subset, int point) { PESGraph1DataHotSpot(subset, point); };
     PESGraph1->OnClick = [this](QPoint) { PESGraph1Click(); };
     PESGraph1->OnGraphAnnotHotSpot = [this](int slot, bool doubleClick) { PESGraph1GraphAnnotHotSpot(slot, doubleClick); };
@@ -163,7 +178,21 @@ bool TfrmGraph::event(QEvent *e)
 void TfrmGraph::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
+    shareChartAndCursorPanel();
     FormResize();
+}
+
+void TfrmGraph::shareChartAndCursorPanel()
+{
+    if (m_cursorArea->isHidden())
+        return;
+    // The chart takes at least ChartShare of the height; the cursor panel as much of the rest as
+    // it needs, scrolling below that.
+    const int total = m_vsplit->height() - m_vsplit->handleWidth();
+    const int wanted = pnlStatistic->sizeHint().height();
+    const int chart = std::max({ChartMinimum, int(total * ChartShare), total - wanted});
+    const int cursor = std::max(CursorAreaMinimum, total - chart);
+    m_vsplit->setSizes({total - cursor, cursor});
 }
 
 void TfrmGraph::FormResize()
@@ -181,6 +210,12 @@ void TfrmGraph::placePanel12()
     Panel12->raise();
 }
 
+void TfrmGraph::hideReadout()
+{
+    Panel12->hide();
+    Panel12->clear();
+}
+
 void TfrmGraph::ToolButton1Click()
 {
     placePanel12();
@@ -190,7 +225,7 @@ void TfrmGraph::ToolButton1Click()
 void TfrmGraph::ToolButton2Click()
 {
     const bool down = ToolButton2->isChecked();
-    pnlStatistic->setVisible(down);
+    m_cursorArea->setVisible(down);
     PESGraph1->look().showVertLineAnnotations = down;
     PESGraph1->Redraw();
 }
@@ -219,9 +254,11 @@ void TfrmGraph::PESGraph1MouseMove(QPoint pos)
     // Over a mark the pointer tells how to delete it.
     PESGraph1->setToolTip(markHintAt(*PESGraph1, pos));
     const QRect r = PESGraph1->GraphRect();
-    // Edges count as inside.
-    if (pos.x() < r.left() || pos.x() > r.right() + 1 || pos.y() < r.top() || pos.y() > r.bottom() + 1)
+    // Edges count as inside. Outside the plot area the read-out has nothing to say.
+    if (pos.x() < r.left() || pos.x() > r.right() + 1 || pos.y() < r.top() || pos.y() > r.bottom() + 1) {
+        hideReadout();
         return;
+    }
     const QPointF g = PESGraph1->PixelToGraph(pos.x(), pos.y());
     Panel12->setText(pointerReadout(g.y(), g.x()));
     Panel12->adjustSize();
@@ -261,7 +298,18 @@ void TfrmGraph::ShowChartStatistics()
 // ---------------------------------------------------------------------------------------------
 // The data-set role.
 
-void TfrmGraph::fillDataSetList(const QList<QStringList> &rows) { pnlDataSets->fill(rows); }
+void TfrmGraph::fillDataSetList(const QList<QStringList> &rows)
+{
+    m_setRows = rows;
+    m_shownSet = -1;
+    pnlDataSets->fill(rows);
+}
+
+void TfrmGraph::setCollectionFile(const QString &fileName)
+{
+    const QString role = roleCaption(m_role);
+    setWindowTitle(fileName.isEmpty() ? role : role + QStringLiteral(" – ") + QFileInfo(fileName).fileName());
+}
 
 void TfrmGraph::Grid2Click()
 {
@@ -274,6 +322,9 @@ void TfrmGraph::showDataSet(const DataSetDisplay &d)
 {
     if (d.set < 0)
         return;
+    if (d.set != m_shownSet)
+        resetTitles();
+    m_shownSet = d.set;
     PrepareDataSetChart(PESGraph1, d.chart.subsets, d.chart.maxY, d.chart.minY, d.chart.maxX, d.chart.minX, d.count);
     PESGraph1->PEactions(sgResetImage);
     PESGraph1->PEactions(sgInvalidateImage);
@@ -282,15 +333,8 @@ void TfrmGraph::showDataSet(const DataSetDisplay &d)
         PESGraph1->setYData(0, d.y, d.count);
     }
     pnlGraphStatistic->showDataSetFigures(d);
-    if (d.count <= 0) {
-        // A set without readings has no figures and no cursor points: nothing of the set shown
-        // before may stay beside it (the slider without range would leave the cursors as they were).
-        clearStatistics();
-        for (int line = 0; line < ChartState::kVertLines; ++line) {
-            PESGraph1->setVertLineAnnotation(line, 0);
-            PESGraph1->setVertLineAnnotationText(line, QString());
-        }
-    }
+    if (d.count <= 0)
+        clearCursorLines();
     updateAcousticStatistics();
     FormResize();
     SliderSpan span;
@@ -307,12 +351,12 @@ void TfrmGraph::showDataSet(const DataSetDisplay &d)
 // ---------------------------------------------------------------------------------------------
 // Closing.
 
-QMessageBox::StandardButton TfrmGraph::question(const QString &text)
+QMessageBox::StandardButton TfrmGraph::question(const QString &text, QMessageBox::StandardButtons buttons,
+                                                QMessageBox::StandardButton defaultButton)
 {
     if (ask)
         return ask(text);
-    return showMessage(this, QMessageBox::Question, QStringLiteral("Confirm"), text,
-                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    return showMessage(this, QMessageBox::Question, QStringLiteral("Confirm"), text, buttons, defaultButton);
 }
 
 bool TfrmGraph::FormCloseQuery()
@@ -392,9 +436,43 @@ void TfrmGraph::setClearEnabled(bool enabled) { tbntClr->setEnabled(enabled); }
 void TfrmGraph::clearStatistics()
 {
     m_acousticTimer.stop();
+    hideReadout(); // it read the chart as it was
     pnlGraphStatistic->clearFigures();
     pnlStatistic->clearFigures();
 }
+void TfrmGraph::resetTitles()
+{
+    // The titles of new charts: the template's, or none.
+    ChartState fresh;
+    const bool loaded = loadTemplateFile(fresh, templatePath(appDataFolder())).loaded;
+    PESGraph1->look().mainTitle = loaded ? fresh.look.mainTitle : QString();
+    PESGraph1->look().subTitle = loaded ? fresh.look.subTitle : QStringLiteral(" ");
+    PESGraph1->Redraw();
+}
+
+void TfrmGraph::clearCursorLines()
+{
+    // No figures and no cursor points: nothing of the readings shown before may stay (a slider
+    // without range would leave the cursors as they were).
+    clearStatistics();
+    for (int line = 0; line < ChartState::kVertLines; ++line) {
+        PESGraph1->setVertLineAnnotation(line, 0);
+        PESGraph1->setVertLineAnnotationText(line, QString());
+    }
+}
+
+void TfrmGraph::clearChartFigures()
+{
+    clearCursorLines();
+    txtStartTime->clear();
+    txtDataNo->setText(QStringLiteral("0"));
+    setSlider(sliderSpan(0));
+    hideReadout();
+    updateAcousticStatistics();
+    updateCursorLeq();
+    PESGraph1->Redraw();
+}
+
 void TfrmGraph::setStartTime(const QString &text) { txtStartTime->setText(text); }
 void TfrmGraph::setMaximum(const QString &level, const QString &time)
 {
@@ -417,10 +495,14 @@ void TfrmGraph::setAverage(const QString &text)
 {
     // The end of a recording: its figures at once.
     txtAvgAll->setText(text);
+    const ChartData &data = PESGraph1->state().data;
+    const int n = data.Subsets() > 0 ? data.Points() : 0;
+    txtLeftOut->setText(QString::number(n > 0 ? chartStatistics(data.xArray(0), data.yArray(0), n).leftOut : 0));
     m_acousticTimer.stop();
     updateAcousticStatistics();
 }
 void TfrmGraph::setSlider(const SliderSpan &span) { pnlStatistic->setSpan(span); }
+void TfrmGraph::setRecordingRate(double seconds) { m_recordingRate = seconds; }
 
 // ---------------------------------------------------------------------------------------------
 // Acoustic figures.
@@ -484,21 +566,28 @@ void TfrmGraph::tbntClrClick()
     // Only the real-time chart is cleared, and never under a running recording.
     if (m_role != GraphRole::RealTime || m_state.RealTimeRunning)
         return;
+    // A recording that was not saved goes only when the user says so; its journal stays otherwise.
+    if (m_state.RealTimeUnsaved
+        && question(windowText(QStringLiteral("TfrmGraph"), "ClearQuestion"), QMessageBox::Yes | QMessageBox::No,
+                    QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    m_state.RealTimeUnsaved = false;
     setWindowTitle(roleCaption(m_role));
     const TDateTime t = SystemClock().now();
     QString error;
     PrepareChart(PESGraph1, 1, 130, 30, t + 30.0 / 86400.0, t, 200, templatePath(appDataFolder()), &error);
     redrawChart(*PESGraph1);
     PESGraph1->state().data.reset(0);
+    m_recordingRate.reset();
     if (onCleared)
         onCleared();
     clearMarks(PESGraph1->state(), m_shared.LastAnnotation);
     // The chart preparation set the normal pointer; the click mode stays as chosen.
     PESGraph1->look().arrowCursor = arrowCursorFor(m_shared.GraphClickMode);
     redrawChart(*PESGraph1);
-    // The figures describe the chart's readings, which are gone.
-    updateAcousticStatistics();
-    updateCursorLeq();
+    // Every figure described the chart's readings, which are gone.
+    clearChartFigures();
     if (!error.isEmpty())
         showMessage(this, QMessageBox::Warning, QStringLiteral("Warning"), error);
 }
@@ -544,7 +633,10 @@ StatisticsFieldTexts TfrmGraph::statisticsFields() const
 {
     StatisticsFieldTexts f;
     f.startTime = txtStartTime->text();
-    f.samplingRate = txtSamplingRate->currentText();
+    // The rate the data on the chart was taken at; in the real-time window the list may already
+    // hold the rate of the next recording.
+    f.samplingRate = m_role == GraphRole::RealTime && m_recordingRate ? levelText(*m_recordingRate)
+                                                                      : txtSamplingRate->currentText();
     f.dataNo = txtDataNo->text();
     f.avgAll = txtAvgAll->text();
     f.max = txtMax->text();
@@ -560,6 +652,8 @@ StatisticsFieldTexts TfrmGraph::statisticsFields() const
     f.minAB = txtMinAB->text();
     f.minABTime = txtMinABTime->text();
     f.avgAB = txtAvgAB->text();
+    f.leftOut = txtLeftOut->text();
+    f.leftOutAB = txtLeftOutAB->text();
     return f;
 }
 
@@ -567,4 +661,77 @@ void TfrmGraph::Button2Click()
 {
     const QString message = copyStatisticsToClipboard(statisticsFields(), *PESGraph1);
     showMessage(this, QMessageBox::Information, QStringLiteral("Information"), message);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printing.
+
+void TfrmGraph::print(QPrinter &printer)
+{
+    PESGraph1->CustomizeAndPrint(printer, chartPageFrame(printHeading()));
+}
+
+ChartPrintHeading TfrmGraph::printHeading() const
+{
+    const QString kGraph = QStringLiteral("TfrmGraph");
+    ChartPrintHeading h;
+    h.title = windowTitle();
+    if (m_role == GraphRole::DataSet && m_shownSet >= 0 && m_shownSet < m_setRows.size()) {
+        // The list's row: number, date, time, interval, count, weighting.
+        const QStringList &row = m_setRows[m_shownSet];
+        h.subject = windowText(kGraph, "PrintDataSet")
+                        .arg(QString::number(m_shownSet + 1), QString::number(m_setRows.size()), row.value(5),
+                             row.value(3));
+    } else if (m_role == GraphRole::RealTime && m_state.RealTimeRunning) {
+        h.subject = windowText(kGraph, "PrintRecordingRuns");
+    }
+    const ChartData &data = PESGraph1->state().data;
+    const int n = data.Subsets() > 0 ? data.Points() : 0;
+    int first = 0, last = n - 1;
+    // Points never written (the rest of a running recording) have no time.
+    while (first < n && data.XDataII(0, first) == 0)
+        ++first;
+    while (last >= first && data.XDataII(0, last) == 0)
+        --last;
+    if (first <= last)
+        h.span = windowText(kGraph, "PrintSpan")
+                     .arg(dateTimeText(data.XDataII(0, first)), dateTimeText(data.XDataII(0, last)));
+
+    const auto caption = [this](const char *name) {
+        const auto *l = findChild<QLabel *>(QLatin1String(name));
+        return l ? l->text() : QString();
+    };
+    const auto dB = [](const QString &level) {
+        const QString t = level.trimmed();
+        return t.isEmpty() || t.endsWith(QLatin1String("dB")) ? t : t + QStringLiteral(" dB");
+    };
+    const auto add = [&h](const QString &label, const QString &value) {
+        if (!value.trimmed().isEmpty() && !value.contains(QLatin1Char('*')))
+            h.figures.append({label, value.trimmed()});
+    };
+    const auto at = [&dB](const QString &level, const QString &time) {
+        return level.trimmed().isEmpty() ? QString() : dB(level) + QStringLiteral(" @ ") + time;
+    };
+    if (ToolButton1->isChecked()) {
+        add(caption("lblStartTime"), txtStartTime->text());
+        const QString rate = txtSamplingRate->currentText();
+        add(caption("lblSamplingRate"), rate.isEmpty() ? rate : rate + QLatin1Char(' ') + caption("lblSeconds"));
+        add(caption("lblDataNo"), txtDataNo->text());
+        add(caption("lblAvgAll"), dB(txtAvgAll->text()));
+        add(caption("lblMax"), at(txtMax->text(), txtMaxTime->text()));
+        add(caption("lblMin"), at(txtMin->text(), txtMinTime->text()));
+        add(caption("lblLeq"), dB(txtLeq->text()));
+        add(caption("lblL10"), dB(txtL10->text()));
+        add(caption("lblL50"), dB(txtL50->text()));
+        add(caption("lblL90"), dB(txtL90->text()));
+    }
+    if (ToolButton2->isChecked()) {
+        add(caption("lblCursorA"), at(txtCursorA->text(), txtCursorATime->text()));
+        add(caption("lblCursorB"), at(txtCursorB->text(), txtCursorBTime->text()));
+        add(caption("lblMaxAB"), at(txtMaxAB->text(), txtMaxABTime->text()));
+        add(caption("lblMinAB"), at(txtMinAB->text(), txtMinABTime->text()));
+        add(caption("lblAvgAB"), dB(txtAvgAB->text()));
+        add(caption("lblLeqAB"), dB(txtLeqAB->text()));
+    }
+    return h;
 }

@@ -15,8 +15,10 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class PESGraph;
+class QPrinter;
 class SidewaysScrollPanel;
 class QLabel;
 class QTableWidget;
@@ -42,12 +44,13 @@ public:
     std::function<void(TfrmGraph *)> onClosed;
     // The window became the active child: the main window disables btnOutputToGraph.
     std::function<void()> onActivated;
-    // A Yes/No/Cancel question; a message box when unset.
+    // A question (Yes/No/Cancel on closing, Yes/No before the clear); a message box when unset.
     std::function<QMessageBox::StandardButton(const QString &)> ask;
     // A row of the data-set list was picked: show data set n (0-based).
     std::function<void(int set)> onDataSetChosen;
     // The main window's Save command for this window; unset while saving is not possible. False
-    // when the file could not be written (the user has been told).
+    // when nothing was written: the file dialog was cancelled, or the file could not be written
+    // (the user has been told).
     std::function<bool()> save;
     // The real-time chart was cleared: the main window sets the recording's sample count to 0.
     std::function<void()> onCleared;
@@ -67,7 +70,13 @@ public:
     // The data-set list: one row per data set (number, date, time, interval, count, weighting),
     // the first selected.
     void fillDataSetList(const QList<QStringList> &rows);
+    // The file the collection on screen was read from or saved to, named in the caption beside
+    // "Messdatenreihe"; empty for a download not yet saved.
+    void setCollectionFile(const QString &fileName);
     void Grid2Click();
+    // Other readings come into the window (another data set, a new recording): a title given to
+    // the chart for the readings before goes; the template's titles (or none) come back.
+    void resetTitles();
     // Shows one data set of the store on the chart with its statistics and cursors.
     void showDataSet(const struct DataSetDisplay &display);
 
@@ -95,6 +104,13 @@ public:
     void Button2Click();
     // The statistics fields' texts as displayed.
     StatisticsFieldTexts statisticsFields() const;
+
+    // Printing: the chart's colours for paper, then the print dialog; the page carries the
+    // heading below and the chart.
+    void print(QPrinter &printer);
+    // The printout's heading: the caption, the data set shown or the recording's state, the span
+    // of the readings and the figures of the panels that are shown.
+    struct ChartPrintHeading printHeading() const;
 
     // Leq, L10, L50 and L90 over all readings, and Leq between the cursors: empty without readings.
     void updateAcousticStatistics();
@@ -127,6 +143,7 @@ public:
     void setDataNo(int count) override;
     void setAverage(const QString &text) override;
     void setSlider(const SliderSpan &span) override;
+    void setRecordingRate(double seconds) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -134,18 +151,41 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    QMessageBox::StandardButton question(const QString &text);
+    QMessageBox::StandardButton question(const QString &text,
+                                         QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No
+                                                                                | QMessageBox::Cancel,
+                                         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    // Empties the statistics and the cursor fields and takes the cursor lines off the chart.
+    void clearCursorLines();
+    // The chart's readings are gone: every field that described them is emptied (the count 0).
+    void clearChartFigures();
     void connectControls();
     void placePanel12();
+    // The pointer's read-out strip goes when the pointer leaves the plot area or the readings change.
+    void hideReadout();
     void setClickMode(ClickMode mode);
     void syncClickMode();
 
     GraphRole m_role;
     LinkState &m_state;
     GraphWindowsState &m_shared;
+    // The chart's share of the height beside the cursor panel, and the least each of them gets.
+    static constexpr int ChartMinimum = 160;
+    static constexpr int CursorAreaMinimum = 44;
+    static constexpr double ChartShare = 0.6;
+    void shareChartAndCursorPanel();
+
     QToolBar *ToolBar1 = nullptr;
+    class QSplitter *m_vsplit = nullptr;
+    class QScrollArea *m_cursorArea = nullptr;
     SidewaysScrollPanel *m_graphStatisticArea = nullptr;
     bool m_closing = false;
+    // The data-set list as filled, and the set on the chart (-1: none).
+    QList<QStringList> m_setRows;
+    int m_shownSet = -1;
     // During a recording the acoustic figures follow the samples a few times a second.
     QTimer m_acousticTimer;
+    // The rate the real-time chart's samples were taken at; none before a recording and after a
+    // clear. The rate list meanwhile holds the rate of the next recording.
+    std::optional<double> m_recordingRate;
 };

@@ -24,7 +24,7 @@ void runEraseMemory(ServicePieces &p)
         [parent](const QString &text) { showMessage(parent, QMessageBox::Information, QStringLiteral("Information"), text); },
         [parent](const QString &text) {
             return showMessage(parent, QMessageBox::Question, QStringLiteral("Confirm"), text,
-                               QMessageBox::Yes | QMessageBox::No)
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                    == QMessageBox::Yes;
         });
 }

@@ -43,10 +43,8 @@ DayChart::DayChart(QWidget *parent) : QCustomPlot(parent)
     m_warning = levelLine(this, QColor(230, 140, 0));
     m_alarm = levelLine(this, QColor(210, 0, 0));
 
-    auto ticker = QSharedPointer<QCPAxisTickerTime>::create();
-    ticker->setTimeFormat(QStringLiteral("%h:%m"));
-    ticker->setTickCount(12);
-    xAxis->setTicker(ticker);
+    m_ticker = QSharedPointer<QCPAxisTickerTime>::create();
+    xAxis->setTicker(m_ticker);
     xAxis->setRange(0, 86400);
     yAxis->setLabel(QStringLiteral("dB"));
     yAxis->setRange(30, 100);
@@ -61,11 +59,29 @@ DayChart::DayChart(QWidget *parent) : QCustomPlot(parent)
         const double lower = std::clamp(r.lower, 0.0, 86400.0 - width);
         if (lower != r.lower || width != r.size())
             xAxis->setRange(lower, lower + width);
+        else
+            fitTicks();
     });
     connect(this, &QCustomPlot::mouseDoubleClick, this, [this] {
         xAxis->setRange(0, 86400);
         replot(QCustomPlot::rpQueuedReplot);
     });
+}
+
+void DayChart::resizeEvent(QResizeEvent *event)
+{
+    QCustomPlot::resizeEvent(event);
+    fitTicks();
+}
+
+void DayChart::fitTicks()
+{
+    // As many labels as fit side by side, with the seconds once the ticks come closer than a minute.
+    const QFontMetrics fm(xAxis->tickLabelFont());
+    const int label = fm.horizontalAdvance(QStringLiteral("00:00:00")) + 3 * fm.horizontalAdvance(QLatin1Char(' '));
+    const int ticks = std::clamp((width() - 60) / std::max(1, label), 2, 12);
+    m_ticker->setTickCount(ticks);
+    m_ticker->setTimeFormat(xAxis->range().size() / ticks < 60 ? QStringLiteral("%h:%m:%s") : QStringLiteral("%h:%m"));
 }
 
 void DayChart::setEnvelope(const DayEnvelope &envelope)

@@ -86,6 +86,39 @@ void fillTable(QTableWidget *t, const QList<QStringList> &rows)
     t->setUpdatesEnabled(true);
 }
 
+// The definition of a figure, by its column name in the folder's files; empty for a column that
+// needs none (times, dates).
+QString figureToolTip(const QByteArray &column)
+{
+    if (column == "samples")
+        return text("FigureSamples");
+    if (column == "coverage")
+        return windowText(kClass, "lblCoverage");
+    if (column == "Leq")
+        return windowText(kClass, "lblLeq");
+    if (column == "Lmax")
+        return windowText(kClass, "lblLmax");
+    if (column == "Lmin")
+        return text("FigureLmin");
+    if (column.size() >= 2 && column[0] == 'L' && std::isdigit(static_cast<unsigned char>(column[1])))
+        return text("FigureLn").arg(QString::fromLatin1(column), QString::fromLatin1(column.mid(1)));
+    for (const char *name : {"Lday", "Levening", "Lnight", "Lden"}) {
+        if (column == name)
+            return text((QByteArray("Figure") + name).constData());
+    }
+    return {};
+}
+
+// Each column's heading explains its figure.
+void explainColumns(QTableWidget *t, const QByteArray &header)
+{
+    const QList<QByteArray> columns = header.split(',');
+    for (int c = 0; c < t->columnCount() && c < columns.size(); ++c) {
+        if (QTableWidgetItem *h = t->horizontalHeaderItem(c))
+            h->setToolTip(figureToolTip(columns[c]));
+    }
+}
+
 QLabel *namedLabel(QWidget *parent, const char *name, const QString &initial = {})
 {
     auto *l = new QLabel(initial, parent);
@@ -115,6 +148,14 @@ TfrmMonitor::TfrmMonitor(LiveFeed *feed, MonitorTime &time, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     build();
     applyWindowTexts(this, kClass);
+    // The captions explain their figures as the figures do.
+    for (const char *name : {"lblLevel", "lblLeq", "lblLmax", "lblL90", "lblCoverage"}) {
+        const auto *value = findChild<QLabel *>(QLatin1String(name));
+        if (auto *caption = findChild<QLabel *>(QLatin1String(name) + QLatin1String("Caption")))
+            caption->setToolTip(value->toolTip());
+    }
+    explainColumns(grdPeriods, MonitorFiles::PeriodsHeader);
+    explainColumns(grdDays, MonitorFiles::DaysHeader);
     notify = [](const QString &summary, const QString &body) { DesktopNotifier::notify(summary, body); };
     showError = [this](const QString &t) { showMessage(this, QMessageBox::Warning, QStringLiteral("Error"), t); };
     connect(&m_timer, &QTimer::timeout, this, &TfrmMonitor::refresh);
@@ -175,6 +216,7 @@ void TfrmMonitor::build()
     lblLevel->setFont(big);
     fg->addWidget(lblLevel, 1, 0, 1, 2);
     lblLevelTime = namedLabel(figures, "lblLevelTime");
+    lblLevelTime->setWordWrap(true); // "Letzter Messwert ..." does not widen the column
     fg->addWidget(lblLevelTime, 2, 0, 1, 2);
     fg->addWidget(namedLabel(figures, "lblPeriodCaption"), 3, 0, 1, 2);
     int row = 4;
@@ -556,16 +598,31 @@ void TfrmMonitor::showLevel()
 {
     const QLocale locale;
     const auto last = m_view ? m_view->lastSample() : std::nullopt;
-    if (!last || (running() && m_lost)) {
-        lblLevel->setText(QStringLiteral("--"));
-        lblLevelTime->clear();
-    } else {
-        lblLevel->setText(QStringLiteral("%1 dB").arg(locale.toString(last->tenths / 10.0, 'f', 1)));
-        QByteArray t;
-        MonitorText::appendStamp(t, last->time);
-        lblLevelTime->setText(clockText(t));
+    // Current is what a run takes now, or what the followed folder got within a few intervals;
+    // after a stop, or in a folder whose writer has ended, the last sample is only named.
+    bool current = false;
+    if (last && running()) {
+        current = !m_lost;
+    } else if (last && m_following) {
+        const auto started = MonitorFolder::startSettings(m_view->events());
+        const qint64 interval = started ? started->second : 1000;
+        current = m_time.now().utcMs - last->time.utcMs <= std::max<qint64>(CurrentForMs, 3 * interval);
     }
-    const QList<QByteArray> f = m_view ? m_view->openPeriodRow().split(',') : QList<QByteArray>();
+    const QString level = last ? QStringLiteral("%1 dB").arg(locale.toString(last->tenths / 10.0, 'f', 1)) : QString();
+    QByteArray t;
+    if (last)
+        MonitorText::appendStamp(t, last->time);
+    if (current) {
+        lblLevel->setText(level);
+        lblLevelTime->setText(clockText(t));
+    } else {
+        lblLevel->setText(QStringLiteral("--"));
+        const QDate day = MonitorText::dayDate(last ? last->time.localDay() : 0);
+        lblLevelTime->setText(
+            last ? text("LastSample").arg(level, locale.toString(day, QLocale::ShortFormat) + QLatin1Char(' ') + clockText(t))
+                 : QString());
+    }
+    const QList<QByteArray> f = current ? m_view->openPeriodRow().split(',') : QList<QByteArray>();
     auto figure = [&](int column, const char *unit) {
         const QByteArray v = f.size() >= 12 ? f[column] : QByteArray();
         return v.isEmpty() ? QStringLiteral("--") : localNumber(v) + QLatin1String(unit);

@@ -91,7 +91,10 @@ private:
     void applyEvent(const QByteArray &name, const QByteArray &detail, bool announce);
     void eventsFromRows(qsizetype from, bool announce);
     void showChanges(int mask);
+    // The current level and the open period's figures while samples come in; "--" and the time
+    // of the last sample otherwise.
     void showLevel();
+    static constexpr qint64 CurrentForMs = 10000;
     void showDayControls();
     void fillPeriods();
     void fillEvents();

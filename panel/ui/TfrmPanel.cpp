@@ -24,9 +24,6 @@
 
 namespace L = PanelLayout;
 
-const QString TfrmPanel::MaxMinHint =
-    QStringLiteral("single click to change MAX/MIN mode, mouse down 2 seconds  to cancel .");
-
 namespace {
 // How often a close request that arrived during a MAX/MIN blink tick is tried again.
 constexpr int CloseRetryMs = 10;
@@ -173,7 +170,7 @@ void TfrmPanel::createKeys()
         const QString name = QLatin1String(place.name);
         if (name == QLatin1String("btnMaxMin")) {
             auto *key = new HoldKey(name, place.rect, this);
-            key->setToolTip(MaxMinHint);
+            key->setToolTip(windowText(QStringLiteral("TfrmPanel"), "btnMaxMin"));
             connect(key, &HoldKey::mouseDown, this, &TfrmPanel::btnMaxMinMouseDown);
             connect(key, &HoldKey::mouseUp, this, &TfrmPanel::btnMaxMinMouseUp);
             continue;

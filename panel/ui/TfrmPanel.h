@@ -22,9 +22,6 @@ class QMdiSubWindow;
 class TfrmPanel : public QWidget, public PanelDisplay {
     Q_OBJECT
 public:
-    // The MAX/MIN key's tool tip, the only key with one.
-    static const QString MaxMinHint;
-
     TfrmPanel(MeterLink &link, LinkState &state, const QList<QPixmap> &lcdImages, QWidget *parent = nullptr);
     ~TfrmPanel() override;
 

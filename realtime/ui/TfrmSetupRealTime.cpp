@@ -17,7 +17,7 @@
 TfrmSetupRealTime::TfrmSetupRealTime(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSetupRealTime"));
-    setWindowTitle(QStringLiteral("Real-Time Setup"));
+    setWindowTitle(QStringLiteral("Onlinemessung einrichten"));
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setModal(true);
 

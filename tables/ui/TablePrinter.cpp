@@ -1,5 +1,6 @@
 #include "tables/ui/TablePrinter.h"
 
+#include "app/ui/PrintPage.h"
 #include "tables/ui/TfrmDataCapture.h"
 #include "tables/ui/TfrmList.h"
 
@@ -12,38 +13,60 @@
 
 QFont tablePrintFont()
 {
-    QFont font(QStringLiteral("FixedSys"));
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
-    font.setPointSize(8);
-    if (!QFontInfo(font).fixedPitch()) {
-        // No such face here: the system's fixed-pitch face keeps the columns aligned as well.
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPointSize(8);
-    }
+    font.setPointSize(10);
     return font;
 }
 
-TablePrintMetrics printTable(QPrinter &printer, const TextGrid &grid, TablePrintKind kind)
+TablePrintMetrics printTable(QPrinter &printer, const TextGrid &grid, TablePrintKind kind, const QString &title)
 {
     TablePrintMetrics m;
+    const TablePrintLayout layout = tablePrintLayout(grid, kind);
+    m.rows = qint64(layout.rows.size());
     QPainter painter;
     if (!painter.begin(&printer))
         return m;
-    painter.setFont(tablePrintFont());
-    const QFontMetrics fm = painter.fontMetrics();
-    m.lineHeight = printLineHeight(fm.boundingRect(QLatin1String(kPrintMeasureText)).height());
-    m.linesPerPage = printLinesPerPage(int(printer.pageRect(QPrinter::DevicePixel).height()), m.lineHeight);
-    qint64 currentPage = 0;
-    forEachPrintLine(grid, kind, m.linesPerPage, [&](qint64 page, int position, const QString &text) {
-        if (page != currentPage) {
+    const QRectF page(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size());
+    QFont titleFont = tablePrintFont();
+    titleFont.setFamily(QFont().family());
+    titleFont.setPointSize(12);
+    titleFont.setBold(true);
+    QFont headerFont = tablePrintFont();
+    headerFont.setBold(true);
+    const QFont rowFont = tablePrintFont();
+    painter.setFont(rowFont);
+    const QFontMetrics rows(rowFont, &printer);
+    const QFontMetrics titles(titleFont, &printer);
+    m.lineHeight = rows.lineSpacing();
+    // Title, a blank line, the header and its rule above the rows; the foot below them.
+    const int top = titles.lineSpacing() + m.lineHeight + m.lineHeight + m.lineHeight / 2;
+    const double foot = pageFootHeight(painter);
+    m.rowsPerPage = std::max(1, int((page.height() - top - foot) / m.lineHeight));
+    m.pages = tablePrintPages(m.rows, m.rowsPerPage);
+
+    const QString header = tablePrintLine(grid, layout, 0);
+    for (qint64 p = 0; p < m.pages; ++p) {
+        if (p > 0)
             printer.newPage();
-            currentPage = page;
-        }
-        if (!text.isEmpty())
-            painter.drawText(QPoint(1, printLineTop(position, m.lineHeight) + fm.ascent()), text);
-    });
-    m.pages = currentPage + 1;
+        painter.setPen(Qt::black);
+        painter.setFont(titleFont);
+        painter.drawText(QRectF(0, 0, page.width(), titles.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
+                         titles.elidedText(title, Qt::ElideMiddle, int(page.width())));
+        int y = titles.lineSpacing() + m.lineHeight;
+        painter.setFont(headerFont);
+        painter.drawText(QPointF(0, y + rows.ascent()), header);
+        y += m.lineHeight;
+        painter.drawLine(QPointF(0, y + m.lineHeight / 4.0), QPointF(page.width(), y + m.lineHeight / 4.0));
+        y += m.lineHeight / 2;
+        painter.setFont(rowFont);
+        const qint64 first = p * m.rowsPerPage;
+        const qint64 last = std::min(m.rows, first + m.rowsPerPage);
+        for (qint64 i = first; i < last; ++i, y += m.lineHeight)
+            painter.drawText(QPointF(0, y + rows.ascent()), tablePrintLine(grid, layout, layout.rows[size_t(i)]));
+        drawPageFoot(painter, page, p + 1, m.pages);
+    }
     painter.end();
     return m;
 }
@@ -60,9 +83,11 @@ bool printTableWindow(QWidget *activeChild, QPrinter &printer, QWidget *dialogPa
     } else {
         return false;
     }
+    // A table reads down the page.
+    printer.setPageOrientation(QPageLayout::Portrait);
     QPrintDialog dialog(&printer, dialogParent);
     if (dialog.exec() != QDialog::Accepted)
         return true;
-    printTable(printer, *grid, kind);
+    printTable(printer, *grid, kind, activeChild->windowTitle());
     return true;
 }
