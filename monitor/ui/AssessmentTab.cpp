@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -179,6 +180,7 @@ void AssessmentTab::build()
     grdAssessment = grid(this, "grdAssessment");
     grdAdjustments = grid(this, "grdAdjustments");
     grdAdjustments->horizontalHeader()->setStretchLastSection(true); // the text, as wide as there is room
+    grdAdjustments->setWordWrap(false);
     btnRemove = new QPushButton(this);
     btnRemove->setObjectName(QStringLiteral("btnRemove"));
     auto *adjustments = new QWidget(this);
@@ -190,7 +192,7 @@ void AssessmentTab::build()
     split->addWidget(grdAssessment);
     split->addWidget(adjustments);
     split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 1);
+    split->setStretchFactor(1, 2);
 
     auto *column = new QVBoxLayout(this);
     column->addLayout(choice);
@@ -251,6 +253,7 @@ void AssessmentTab::viewChanged(const FolderView *view, int mask)
         recompute();
     } else if (newDay) {
         readAdjustments();
+        showShownDay();
     }
     if (!newFolder && (mask & FolderView::DayList))
         recompute();
@@ -359,8 +362,22 @@ void AssessmentTab::showResult(const Assessment::Result &r)
         cells << row.split(',');
     const char *headings = r.standard == Assessment::Standard::Lden ? "grdLden" : hours ? "grdHours" : "grdTaLaerm";
     fill(grdAssessment, text(headings).split(QLatin1Char(',')), cells, true);
+    // Once the table has laid out its new rows: before, its scroll range is still the old one.
+    QTimer::singleShot(0, this, &AssessmentTab::showShownDay);
     lblNotes->setText(r.error.isEmpty() ? r.notes.join(QLatin1Char('\n')) : r.error);
     emit computed();
+}
+
+void AssessmentTab::showShownDay()
+{
+    // Day rows begin with their date, hour rows with their start: the first of the shown date.
+    const QByteArray date = MonitorText::dayText(m_day);
+    for (int r = 0; r < m_rows.size(); ++r) {
+        if (m_rows[r].startsWith(date)) {
+            grdAssessment->scrollToItem(grdAssessment->item(r, 0), QAbstractItemView::PositionAtTop);
+            return;
+        }
+    }
 }
 
 void AssessmentTab::openDialog(const Adjustment &offer)

@@ -78,6 +78,8 @@ private:
     void readAdjustments();
     void openDialog(const Adjustment &offer);
     void showResult(const Assessment::Result &r);
+    // Scrolls the table to the first row of the day the chart shows.
+    void showShownDay();
     void stopWorker();
 
     QString m_dir;
