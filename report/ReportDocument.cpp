@@ -395,6 +395,24 @@ private:
             hourTable(d.result.taLaerm[i]);
         else
             bandTable(d.result.lden[i]);
+        dayEntries(trace);
+    }
+
+    // The user's entries that reach into the day, with the numbers of the chart.
+    void dayEntries(const DayTrace &trace)
+    {
+        const qint64 from = trace.startLocalMs, to = trace.startLocalMs + 86400000;
+        QStringList entries;
+        for (int k = 0; k < d.result.adjustments.size(); ++k) {
+            const Adjustment &a = d.result.adjustments[k];
+            if (a.to.localMs() <= from || a.from.localMs() >= to)
+                continue;
+            const QString kind = kindText(w, a.kind) + (a.kind == Adjustment::Kind::Kt ? QStringLiteral(" %1 dB").arg(a.ktDb) : QString());
+            entries << QStringLiteral("(%1) %2–%3 %4: %5").arg(k + 1).arg(w.clock(a.from), w.clock(a.to), kind, a.text);
+        }
+        if (!entries.isEmpty())
+            p.paragraph(w("Entries of the noise diary: ", "Einträge im Lärmtagebuch: ") + entries.join(QStringLiteral("; ")),
+                        Pager::font(7));
     }
 
     void hourTable(const TaLaerm::DayRating &r)
