@@ -73,14 +73,9 @@ double assessSeconds(const QString &dir, Assessment::Options o, int days, qint64
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir tmp(argc > 1 ? QString::fromLocal8Bit(argv[1]) + "/assess-XXXXXX" : QString());
-    if (!tmp.isValid())
-        qFatal("no temporary folder");
+    const auto folder = writeBenchFolder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(), "assess", writeFolder);
+    const QTemporaryDir &tmp = *folder;
     QElapsedTimer t;
-    t.start();
-    writeFolder(tmp.path());
-    std::printf("write_folder: %.1f s\n", double(t.elapsed()) / 1000.0);
-    std::fflush(stdout);
 
     Assessment::Options ta;
     ta.area = TaLaerm::Area::WA;
@@ -104,7 +99,7 @@ int main(int argc, char **argv)
     std::printf("rss_growth_3_to_30_days: %.1f MB\n", rss30 - rss3);
     std::fflush(stdout);
 
-    t.restart();
+    t.start();
     {
         JournalCompressor compressor(tmp.path());
         compressor.compressBefore(kFirst.localDay() + kDays);

@@ -89,14 +89,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir tmp(argc > 1 ? QString::fromLocal8Bit(argv[1]) + "/report-XXXXXX" : QString());
-    if (!tmp.isValid())
-        qFatal("no temporary folder");
-    QElapsedTimer t;
-    t.start();
-    writeFolder(tmp.path());
-    std::printf("write_folder: %.1f s\n", double(t.elapsed()) / 1000.0);
-    report(tmp.path(), tmp.path() + "/one-day.pdf", 1, "1_day");
-    report(tmp.path(), tmp.path() + "/thirty-days.pdf", kDays, "30_days");
+    const auto tmp = writeBenchFolder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(), "report", writeFolder);
+    report(tmp->path(), tmp->path() + "/one-day.pdf", 1, "1_day");
+    report(tmp->path(), tmp->path() + "/thirty-days.pdf", kDays, "30_days");
     return 0;
 }
