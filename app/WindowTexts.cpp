@@ -300,6 +300,8 @@ constexpr WindowTextEntry kFrmReport[] = {
     {S::OtherStrings, "lblSite", "Site", "Messort"},
     {S::OtherStrings, "lblOperator", "Measured by", "Messung durch"},
     {S::OtherStrings, "lblLanguage", "Language of the report", "Sprache des Berichts"},
+    {S::OtherStrings, "lblDates", "Assessment dates", "Beurteilungstage"},
+    {S::OtherStrings, "FromAfterTo", "The first date is after the last.", "Der erste Tag liegt nach dem letzten."},
     {S::OtherStrings, "DefaultTitle", "(the standard's own title)", "(der Titel des Regelwerks)"},
     {S::OtherStrings, "SaveCaption", "Save the report as PDF", "Bericht als PDF speichern"},
     {S::OtherStrings, "CannotReport", "The report cannot be made: %1", "Der Bericht kann nicht erstellt werden: %1"},

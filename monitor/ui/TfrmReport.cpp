@@ -3,15 +3,18 @@
 #include "app/Catalogue.h"
 #include "app/WindowTexts.h"
 #include "app/ui/K352Application.h"
+#include "monitor/FolderView.h"
 #include "report/ReportDocument.h"
 #include "report/ReportPdf.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -41,10 +44,29 @@ TfrmReport::TfrmReport(const QString &dir, const Assessment::Options &options, Q
     cboLanguage->setObjectName(QStringLiteral("cboLanguage"));
     cboLanguage->addItems({QStringLiteral("Deutsch"), QStringLiteral("English")});
     cboLanguage->setCurrentIndex(activeLanguage() == Language::German ? 0 : 1);
+    // The folder's days, unless the assessment asks for others.
+    const std::vector<qint64> days = MonitorFolder::days(dir);
+    auto dateEdit = [this](const char *name, std::optional<qint64> day, const QDate &fallback) {
+        auto *e = new QDateEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setCalendarPopup(true);
+        e->setDate(day ? MonitorText::dayDate(*day) : fallback);
+        return e;
+    };
+    edtFrom = dateEdit("edtFrom", options.from ? options.from : days.empty() ? std::nullopt : std::optional(days.front()),
+                       QDate::currentDate());
+    edtTo = dateEdit("edtTo", options.to ? options.to : days.empty() ? std::nullopt : std::optional(days.back()),
+                     QDate::currentDate());
+    auto *dates = new QHBoxLayout;
+    dates->addWidget(edtFrom);
+    dates->addWidget(new QLabel(QStringLiteral("–"), this));
+    dates->addWidget(edtTo);
+    dates->addStretch(1);
     auto *form = new QFormLayout;
     form->addRow(text("lblTitle"), edtTitle);
     form->addRow(text("lblSite"), edtSite);
     form->addRow(text("lblOperator"), edtOperator);
+    form->addRow(text("lblDates"), dates);
     form->addRow(text("lblLanguage"), cboLanguage);
     auto button = [this](const char *name) {
         auto *b = new QPushButton(this);
@@ -82,6 +104,8 @@ Report::Request TfrmReport::request() const
     Report::Request r;
     r.dir = m_dir;
     r.options = m_options;
+    r.options.from = MonitorText::dayOfDate(edtFrom->date());
+    r.options.to = MonitorText::dayOfDate(edtTo->date());
     r.language = cboLanguage->currentIndex() == 0 ? Report::Language::German : Report::Language::English;
     r.title = edtTitle->text().trimmed();
     r.site = edtSite->text().trimmed();
@@ -91,6 +115,10 @@ Report::Request TfrmReport::request() const
 
 bool TfrmReport::prepare()
 {
+    if (edtFrom->date() > edtTo->date()) {
+        showError(text("FromAfterTo"));
+        return false;
+    }
     QString why;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const Report::Problem problem = Report::gather(request(), m_data, why);

@@ -1,7 +1,7 @@
 #pragma once
 // The "Bericht" dialog of the monitoring window: the measurement report of the shown folder with
 // the assessment's choice of the Beurteilung tab, in German or English, with title, site and who
-// measured; shown in a print preview, printed, or saved as a PDF file. The pages are those of
+// measured, for the assessment dates chosen (at first the folder's days); shown in a print preview, printed, or saved as a PDF file. The pages are those of
 // `k352-cli report`, painted by the same code.
 #include "report/ReportData.h"
 
@@ -9,6 +9,7 @@
 #include <functional>
 
 class QComboBox;
+class QDateEdit;
 class QLineEdit;
 class QPrinter;
 class QPushButton;
@@ -36,6 +37,8 @@ public:
     QLineEdit *edtSite;
     QLineEdit *edtOperator;
     QComboBox *cboLanguage; // Deutsch, English
+    QDateEdit *edtFrom;     // the first and last assessment date
+    QDateEdit *edtTo;
     QPushButton *btnPreview;
     QPushButton *btnPrint;
     QPushButton *btnSavePdf;
