@@ -77,8 +77,8 @@ int commandAssess(const QStringList &args)
         return cliFail(CliExit::FileError, me, r.error);
     const QByteArray out = AssessmentCsv::text(r, hours);
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-    for (const QString &note : r.notes)
-        cliMessage(me, note);
+    for (const Assessment::Note &note : r.notes)
+        cliMessage(me, Assessment::noteText(note, false));
     return CliExit::Success;
 }
 

@@ -71,8 +71,8 @@ int commandReport(const QStringList &args)
     case Report::Problem::Folder:
     case Report::Problem::Cancelled: return cliFail(CliExit::FileError, me, why);
     }
-    for (const QString &note : data.result.notes)
-        cliMessage(me, note);
+    for (const Assessment::Note &note : data.result.notes)
+        cliMessage(me, Assessment::noteText(note, false));
     if (!Report::writePdf(data, out, why))
         return cliFail(CliExit::FileError, me, why);
     return CliExit::Success;

@@ -178,8 +178,8 @@ private:
             ldenTable();
         if (!d.result.notes.isEmpty()) {
             p.heading(w("Notes of the assessment", "Hinweise der Auswertung"), 10);
-            for (const QString &n : d.result.notes)
-                p.paragraph(QStringLiteral("• ") + n, Pager::font(8));
+            for (const Assessment::Note &n : d.result.notes)
+                p.paragraph(QStringLiteral("• ") + Assessment::noteText(n, w.german()), Pager::font(8));
         }
     }
 

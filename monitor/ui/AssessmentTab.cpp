@@ -364,7 +364,10 @@ void AssessmentTab::showResult(const Assessment::Result &r)
     fill(grdAssessment, text(headings).split(QLatin1Char(',')), cells, true);
     // Once the table has laid out its new rows: before, its scroll range is still the old one.
     QTimer::singleShot(0, this, &AssessmentTab::showShownDay);
-    lblNotes->setText(r.error.isEmpty() ? r.notes.join(QLatin1Char('\n')) : r.error);
+    QStringList notes;
+    for (const Assessment::Note &note : r.notes)
+        notes << Assessment::noteText(note, activeLanguage() == Language::German);
+    lblNotes->setText(r.error.isEmpty() ? notes.join(QLatin1Char('\n')) : r.error);
     emit computed();
 }
 
