@@ -242,10 +242,13 @@ constexpr WindowTextEntry kAssessmentTab[] = {
     {S::Captions, "lblState", "State", "Bundesland"},
     {S::Captions, "chkHours", "Hours", "Stunden"},
     {S::Captions, "btnRecompute", "Recompute", "Neu berechnen"},
+    {S::Captions, "btnReport", "Report…", "Bericht…"},
     {S::Captions, "btnRemove", "Remove adjustment", "Eintrag entfernen"},
     {S::Hints, "cboArea", "GI industrial, GE commercial, MU urban, MI mixed (also MD, MK), WA general residential, WR pure residential, KUR spa areas",
      "GI Industrie-, GE Gewerbe-, MU urbanes, MI Misch- (auch Dorf-, Kern-), WA allgemeines Wohn-, WR reines Wohngebiet, KUR Kurgebiet"},
     {S::Hints, "cboState", "The state whose public holidays count", "Das Bundesland, dessen Feiertage gelten"},
+    {S::Hints, "btnReport", "The measurement report of the folder: preview, print, save as PDF",
+     "Der Messbericht des Ordners: Vorschau, Drucken, als PDF speichern"},
     {S::MultiLines, "grdTaLaerm",
      "Date,Day type,Coverage day %,LAeq day,KI day,KT day,KR day,Lr day,Limit day,Verdict day,LAFmax day,Peak day,"
      "Night hour,Coverage night %,LAeq night,KI night,KT night,Lr night,Limit night,Verdict night,LAFmax night,"
@@ -284,6 +287,24 @@ constexpr WindowTextEntry kFrmMarkSpan[] = {
     {S::OtherStrings, "lblKind", "Kind", "Art"},
     {S::OtherStrings, "lblText", "Reason or what was heard", "Grund oder Gehörtes"},
     {S::OtherStrings, "NoText", "Please say why, or what was heard.", "Bitte den Grund oder das Gehörte angeben."},
+};
+
+// The report dialog of the monitoring window.
+constexpr WindowTextEntry kFrmReport[] = {
+    {S::Captions, "TfrmReport", "Report", "Bericht"},
+    {S::Captions, "btnPreview", "Preview…", "Vorschau…"},
+    {S::Captions, "btnPrint", "Print…", "Drucken…"},
+    {S::Captions, "btnSavePdf", "Save as PDF…", "Als PDF speichern…"},
+    {S::Captions, "btnClose", "Close", "Schließen"},
+    {S::OtherStrings, "lblTitle", "Title", "Titel"},
+    {S::OtherStrings, "lblSite", "Site", "Messort"},
+    {S::OtherStrings, "lblOperator", "Measured by", "Messung durch"},
+    {S::OtherStrings, "lblLanguage", "Language of the report", "Sprache des Berichts"},
+    {S::OtherStrings, "lblDates", "Assessment dates", "Beurteilungstage"},
+    {S::OtherStrings, "FromAfterTo", "The first date is after the last.", "Der erste Tag liegt nach dem letzten."},
+    {S::OtherStrings, "DefaultTitle", "(the standard's own title)", "(der Titel des Regelwerks)"},
+    {S::OtherStrings, "SaveCaption", "Save the report as PDF", "Bericht als PDF speichern"},
+    {S::OtherStrings, "CannotReport", "The report cannot be made: %1", "Der Bericht kann nicht erstellt werden: %1"},
 };
 
 // Range and progress window. Every use sets its own caption; "Druckbereich" is the initial one.
@@ -531,6 +552,7 @@ constexpr WindowTable kTables[] = {
     {"TfrmMonitorStart", kFrmMonitorStart},
     {"AssessmentTab", kAssessmentTab},
     {"TfrmMarkSpan", kFrmMarkSpan},
+    {"TfrmReport", kFrmReport},
     {"WebPage", kWebPage},
     {"Messages", kMessages},
 };

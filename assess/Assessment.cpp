@@ -72,8 +72,8 @@ Result assessFolder(const QString &dir, const Options &o, const std::atomic<bool
     sink.fileDone = [&](const JournalReport &report) {
         // A journal that cannot be read (or only in part) leaves its hours without lines: they
         // are missing, and the verdicts of their bands say so.
-        if (const QString said = report.text(); !said.isEmpty())
-            r.notes << (report.unreadable() ? said + QStringLiteral("; the hours it holds count as missing") : said);
+        if (!report.text().isEmpty())
+            r.notes << Note{Note::Kind::Journal, 0, report};
         // A journal holds the lines of its own date: the days before the one it closes are whole.
         acc.closeBefore(Journal::dayOfFile(report.path) - 1);
     };
@@ -93,13 +93,13 @@ Result assessFolder(const QString &dir, const Options &o, const std::atomic<bool
         r.ldenAll = Lden::combine(r.lden, r.bands);
 
     if (leftOut > 0)
-        r.notes << QStringLiteral("%1 lines of another weighting or response than A and FAST left out").arg(leftOut);
+        r.notes << Note{Note::Kind::OtherSettings, leftOut, {}};
     if (acc.lateLines() > 0)
-        r.notes << QStringLiteral("%1 lines out of time order left out").arg(acc.lateLines());
+        r.notes << Note{Note::Kind::OutOfOrder, acc.lateLines(), {}};
     if (kiUnknown)
-        r.notes << QStringLiteral("KI not computed for hours sampled at an interval over 5 s; their Lr holds no KI");
+        r.notes << Note{Note::Kind::NoKi, 0, {}};
     if (ta && !o.state)
-        r.notes << QStringLiteral("no state given: only the nationwide public holidays count");
+        r.notes << Note{Note::Kind::NoState, 0, {}};
     return r;
 }
 

@@ -5,6 +5,7 @@
 // between without lines get a row of their own); with dates, every date of the range.
 // `k352-cli assess` and the monitoring window both compute through here and write through
 // AssessmentCsv, so they show the same table.
+#include "assess/AssessmentNote.h"
 #include "assess/AssessmentOptions.h"
 
 #include <QStringList>
@@ -19,7 +20,7 @@ struct Result {
     Lden::AllFigures ldenAll;
     Bands bands;
     QList<Adjustment> adjustments;
-    QStringList notes; // what a reader of the figures must know, in English
+    QList<Note> notes; // what a reader of the figures must know
     QString error;     // the folder or its adjustments could not be read; no rows then
     qint64 lines = 0;
     bool cancelled = false;

@@ -5,6 +5,7 @@
 // afterwards.
 #include "assess/AssessmentCsv.h"
 #include "bench/JournalDays.h"
+#include "bench/PeakMemory.h"
 #include "monitor/Journal.h"
 #include "monitor/JournalCompressor.h"
 
@@ -13,19 +14,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
 constexpr int kDays = 30;
 constexpr int kLinesPerSecond = 10;
-
-double peakRssMb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
-}
 
 const Stamp kFirst = *MonitorText::parseStamp("2026-11-02T00:00:00.000+01:00");
 
@@ -80,14 +73,9 @@ double assessSeconds(const QString &dir, Assessment::Options o, int days, qint64
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir tmp(argc > 1 ? QString::fromLocal8Bit(argv[1]) + "/assess-XXXXXX" : QString());
-    if (!tmp.isValid())
-        qFatal("no temporary folder");
+    const auto folder = writeBenchFolder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(), "assess", writeFolder);
+    const QTemporaryDir &tmp = *folder;
     QElapsedTimer t;
-    t.start();
-    writeFolder(tmp.path());
-    std::printf("write_folder: %.1f s\n", double(t.elapsed()) / 1000.0);
-    std::fflush(stdout);
 
     Assessment::Options ta;
     ta.area = TaLaerm::Area::WA;
@@ -111,7 +99,7 @@ int main(int argc, char **argv)
     std::printf("rss_growth_3_to_30_days: %.1f MB\n", rss30 - rss3);
     std::fflush(stdout);
 
-    t.restart();
+    t.start();
     {
         JournalCompressor compressor(tmp.path());
         compressor.compressBefore(kFirst.localDay() + kDays);

@@ -1,6 +1,7 @@
 #include "cli/AssessCommand.h"
 
 #include "assess/AssessmentCsv.h"
+#include "cli/AssessmentArgs.h"
 #include "cli/CliArgs.h"
 #include "cli/CliMessages.h"
 #include "cli/ExitCodes.h"
@@ -27,12 +28,6 @@ const char *const kAssessHelp =
 
 namespace {
 
-std::optional<qint64> parseDate(const QString &text)
-{
-    const QDate d = QDate::fromString(text, Qt::ISODate);
-    return d.isValid() && text.size() == 10 ? std::optional(MonitorText::dayOfDate(d)) : std::nullopt;
-}
-
 // An ISO 8601 time with its offset, or a local "YYYY-MM-DDTHH:MM[:SS]" or "HH:MM[:SS]" of date
 // in the folder's offsets.
 std::optional<Stamp> parseTime(const QString &dir, const QString &text, const QDate &date, QString &why)
@@ -55,100 +50,35 @@ std::optional<Stamp> parseTime(const QString &dir, const QString &text, const QD
     return Stamp{t.toMSecsSinceEpoch(), t.offsetFromUtc()};
 }
 
-// The value after an option, or none (and i is left at the option) when it is missing.
-std::optional<QString> valueOf(const QStringList &args, int &i)
-{
-    if (i + 1 >= args.size())
-        return std::nullopt;
-    return args[++i];
-}
-
 } // namespace
 
 int commandAssess(const QStringList &args)
 {
     const char *const me = "assess";
     QString dir;
-    Assessment::Options o;
-    std::optional<Assessment::Standard> standard;
-    std::optional<TaLaerm::Area> area;
-    std::optional<GermanHolidays::State> state;
-    std::vector<qint64> holidays;
+    AssessmentArgs chosen;
     bool hours = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        std::optional<QString> v;
-        if (a == QLatin1String("--hours")) {
-            hours = true;
-        } else if (a == QLatin1String("--standard")) {
-            if (!(v = valueOf(args, i)) || !(standard = Assessment::standardFromText(*v)))
-                return cliFail(CliExit::Usage, me, QStringLiteral("--standard is ta-laerm or lden"));
-        } else if (a == QLatin1String("--from") || a == QLatin1String("--to")) {
-            std::optional<qint64> day;
-            if (!(v = valueOf(args, i)) || !(day = parseDate(*v)))
-                return cliFail(CliExit::Usage, me, QStringLiteral("%1 needs a date YYYY-MM-DD").arg(a));
-            (a == QLatin1String("--from") ? o.from : o.to) = day;
-        } else if (a == QLatin1String("--area")) {
-            if (!(v = valueOf(args, i)) || !(area = TaLaerm::areaFromCode(*v)))
-                return cliFail(CliExit::Usage, me, QStringLiteral("--area is GI, GE, MU, MI (also MD, MK), WA, WR or KUR"));
-        } else if (a == QLatin1String("--state")) {
-            if (!(v = valueOf(args, i)) || !(state = GermanHolidays::stateFromCode(*v)))
-                return cliFail(CliExit::Usage, me, QStringLiteral("--state is one of BW BY BE BB HB HH HE MV NI NW RP SL SN ST SH TH"));
-        } else if (a == QLatin1String("--holiday")) {
-            std::optional<qint64> day;
-            if (!(v = valueOf(args, i)) || !(day = parseDate(*v)))
-                return cliFail(CliExit::Usage, me, QStringLiteral("--holiday needs a date YYYY-MM-DD"));
-            holidays.push_back(*day);
-        } else if (a == QLatin1String("--bands")) {
-            if (!(v = valueOf(args, i)) || !(o.bands = Bands::parse(v->toLatin1())))
-                return cliFail(CliExit::Usage, me, QStringLiteral("--bands needs three hours D,E,N with D < E < N <= 23, e.g. 7,19,23"));
-        } else if (a.startsWith(QLatin1String("--")) || !dir.isEmpty()) {
-            return cliFail(CliExit::Usage, me, QStringLiteral("unknown option or extra argument: %1").arg(a));
-        } else {
-            dir = a;
-        }
-    }
+    auto other = [&hours](const QStringList &all, int &i, QString &) {
+        if (all[i] != QLatin1String("--hours"))
+            return AssessmentArgs::Take::NotMine;
+        hours = true;
+        return AssessmentArgs::Take::Taken;
+    };
+    if (const int code = chosen.parse(me, args, dir, other))
+        return code;
     if (dir.isEmpty())
         return cliFail(CliExit::Usage, me, QStringLiteral("needs the folder: assess DIR [OPTIONS]"));
-    if (!QFileInfo(dir).isDir())
-        return cliFail(CliExit::FileError, me, QStringLiteral("%1: no such folder").arg(dir));
-    // The folder's remembered choice, then the options over it.
-    QString error;
-    if (!AssessmentSettings::load(dir, o, error))
-        return cliFail(CliExit::FileError, me, error);
-    const bool fromFolder = (!area && o.area) || (!state && o.state);
-    if (standard)
-        o.standard = *standard;
-    if (area)
-        o.area = area;
-    if (state)
-        o.state = state;
-    if (!holidays.empty())
-        o.extraHolidays = holidays;
-    const bool ta = o.standard == Assessment::Standard::TaLaerm;
-    if (o.from && o.to && *o.from > *o.to)
-        return cliFail(CliExit::Usage, me, QStringLiteral("--from is after --to"));
-    if (ta && o.bands)
-        return cliFail(CliExit::Usage, me, QStringLiteral("--bands is for --standard lden"));
-    if (!ta && (hours || area || state || !holidays.empty()))
-        return cliFail(CliExit::Usage, me, QStringLiteral("--hours, --area, --state and --holiday are for --standard ta-laerm"));
-    if (ta && !o.area)
-        return cliFail(CliExit::Usage, me, QStringLiteral("ta-laerm needs --area (the folder remembers none)"));
-    if (ta && TaLaerm::hasRestPeriods(*o.area) && !o.state)
-        return cliFail(CliExit::Usage, me,
-                    QStringLiteral("--area %1 has rest periods on public holidays: give --state").arg(TaLaerm::areaCode(*o.area)));
-    if (ta && fromFolder)
-        cliMessage(me, QStringLiteral("area %1, state %2 (as remembered in the folder where not given)")
-                           .arg(QLatin1String(TaLaerm::areaCode(*o.area)),
-                                QLatin1String(o.state ? GermanHolidays::stateCode(*o.state) : "none")));
+    Assessment::Options o;
+    if (const int code = chosen.resolve(me, dir, o, hours))
+        return code;
 
     const Assessment::Result r = Assessment::assessFolder(dir, o);
     if (!r.error.isEmpty())
         return cliFail(CliExit::FileError, me, r.error);
     const QByteArray out = AssessmentCsv::text(r, hours);
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-    for (const QString &note : r.notes)
-        cliMessage(me, note);
+    for (const Assessment::Note &note : r.notes)
+        cliMessage(me, Assessment::noteText(note, false));
     return CliExit::Success;
 }
 
@@ -168,26 +98,26 @@ int commandNote(const QStringList &args)
             a.kind = Adjustment::Kind::Exclude;
             ++kinds;
         } else if (a0 == QLatin1String("--kt")) {
-            if (!(v = valueOf(args, i)) || (*v != QLatin1String("3") && *v != QLatin1String("6")))
+            if (!(v = optionValue(args, i)) || (*v != QLatin1String("3") && *v != QLatin1String("6")))
                 return cliFail(CliExit::Usage, me, QStringLiteral("--kt is 3 or 6 (dB)"));
             a.kind = Adjustment::Kind::Kt;
             a.ktDb = v->toInt();
             ++kinds;
         } else if (a0 == QLatin1String("--text")) {
-            if (!(v = valueOf(args, i)))
+            if (!(v = optionValue(args, i)))
                 return cliFail(CliExit::Usage, me, QStringLiteral("--text needs the text"));
             a.text = *v;
             haveText = true;
         } else if (a0 == QLatin1String("--from") || a0 == QLatin1String("--to")) {
-            if (!(v = valueOf(args, i)))
+            if (!(v = optionValue(args, i)))
                 return cliFail(CliExit::Usage, me, QStringLiteral("%1 needs a time").arg(a0));
             (a0 == QLatin1String("--from") ? fromText : toText) = *v;
         } else if (a0 == QLatin1String("--date")) {
-            if (!(v = valueOf(args, i)) || !(date = QDate::fromString(*v, Qt::ISODate)).isValid())
+            if (!(v = optionValue(args, i)) || !(date = QDate::fromString(*v, Qt::ISODate)).isValid())
                 return cliFail(CliExit::Usage, me, QStringLiteral("--date needs a date YYYY-MM-DD"));
         } else if (a0 == QLatin1String("--remove")) {
             int n = 0;
-            if (!(v = valueOf(args, i)) || !parseCliInt(*v, n) || n < 1)
+            if (!(v = optionValue(args, i)) || !parseCliInt(*v, n) || n < 1)
                 return cliFail(CliExit::Usage, me, QStringLiteral("--remove needs the number of the adjustment (from 1)"));
             remove = n - 1;
         } else if (a0.startsWith(QLatin1String("--")) || !dir.isEmpty()) {

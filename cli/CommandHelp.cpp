@@ -3,6 +3,7 @@
 #include "cli/AssessCommand.h"
 #include "cli/MonitorCommand.h"
 #include "cli/PublishCommand.h"
+#include "cli/ReportCommand.h"
 #include "cli/ServeCommand.h"
 #include "cli/ServiceCli.h"
 
@@ -69,7 +70,8 @@ const char *const kHelpNotes =
 QStringList helpBlocks()
 {
     return {QString::fromUtf8(kHelpCommands), QString::fromUtf8(kMonitorHelp), QString::fromUtf8(kPublishHelp),
-            QString::fromUtf8(kServeHelp), QString::fromUtf8(kAssessHelp), QString::fromUtf8(kServiceHelp),
+            QString::fromUtf8(kServeHelp), QString::fromUtf8(kAssessHelp), QString::fromUtf8(kReportHelp),
+            QString::fromUtf8(kServiceHelp),
             QString::fromUtf8(kHelpNotes)};
 }
 

@@ -4,7 +4,7 @@
 #include "assess/AssessmentCsv.h"
 #include "monitor/JournalCompressor.h"
 #include "support/AssessFolder.h"
-#include "support/CliProcess.h"
+#include "support/CliRun.h"
 #include "web/FolderJson.h"
 
 #include <QTemporaryDir>
@@ -12,25 +12,6 @@
 #include <ctime>
 
 namespace {
-
-struct Run {
-    int code = -1;
-    QByteArray out, err;
-};
-
-Run cli(const QStringList &args)
-{
-    CliProcess c;
-    c.start(args);
-    Run r;
-    if (!c.p.waitForFinished(60000))
-        return r;
-    c.read();
-    r.code = c.p.exitCode();
-    r.out = c.out;
-    r.err = c.err;
-    return r;
-}
 
 QByteArray fileText(const QString &path)
 {
@@ -57,15 +38,15 @@ private slots:
                           {"2026-12-01T14:00:00", "2026-12-01T14:10:00", 800}});
         const QString adjustments = Adjustments::fileName(dir);
 
-        Run r = cli({"assess", dir});
+        CliRun r = runCli({"assess", dir});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains("needs --area"), r.err.constData());
-        r = cli({"assess", dir, "--area", "WA"});
+        r = runCli({"assess", dir, "--area", "WA"});
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains("give --state"), r.err.constData());
 
         // A local time of the date takes the folder's offset.
-        r = cli({"note", dir, "--date", "2026-12-01", "--from", "14:00", "--to", "14:10", "--exclude", "--text",
+        r = runCli({"note", dir, "--date", "2026-12-01", "--from", "14:00", "--to", "14:10", "--exclude", "--text",
                  "our own mower, left out"});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QByteArray("2026-12-01T14:00:00+01:00,2026-12-01T14:10:00+01:00,exclude,,\"our own mower, left out\"\n"));
@@ -79,12 +60,12 @@ private slots:
                                    Refused{{"--from", "2026-12-01T17:00", "--to", "2026-12-01T16:00", "--text", "x"}, 4, "ends before it begins"},
                                    Refused{{"--from", "2026-12-24T17:00", "--to", "2026-12-24T18:00", "--text", "x"}, 4, "outside the folder"},
                                    Refused{{"--from", "16:00", "--to", "17:00", "--text", "x"}, 1, "needs --date"}}) {
-            r = cli(QStringList{"note", dir} + bad.args);
+            r = runCli(QStringList{"note", dir} + bad.args);
             QCOMPARE(r.code, bad.code);
             QVERIFY2(r.err.contains(bad.why), r.err.constData());
             QCOMPARE(fileText(adjustments), kept);
         }
-        r = cli({"notes", dir});
+        r = runCli({"notes", dir});
         QCOMPARE(r.code, 0);
         // The folder's web page shows the day's adjustments among its notes.
         QVERIFY(FolderJson::notes(dir, MonitorText::dayOfDate(QDate(2026, 12, 1))).contains("our own mower, left out"));
@@ -92,7 +73,7 @@ private slots:
 
         // The same twice, and the same as the core computes; the excluded ten minutes are gone.
         const QStringList assess{"assess", dir, "--area", "WA", "--state", "NW", "--from", "2026-12-01", "--to", "2026-12-02"};
-        const Run first = cli(assess), second = cli(assess);
+        const CliRun first = runCli(assess), second = runCli(assess);
         QCOMPARE(first.code, 0);
         QCOMPARE(first.out, second.out);
         Assessment::Options o;
@@ -107,14 +88,14 @@ private slots:
             compressor.compressBefore(MonitorText::dayOfDate(QDate(2026, 12, 4)));
         }
         QVERIFY(QFile::exists(Journal::fileName(dir, *o.from) + ".gz"));
-        QCOMPARE(cli(assess).out, first.out);
+        QCOMPARE(runCli(assess).out, first.out);
         // A gzipped journal cut short: its hours are missing, said so, and the rest still rated.
         {
             QFile cut(Journal::fileName(dir, *o.to) + ".gz");
             QVERIFY(cut.open(QIODevice::ReadWrite));
             QVERIFY(cut.resize(cut.size() / 20));
         }
-        r = cli(assess);
+        r = runCli(assess);
         QCOMPARE(r.code, 0);
         QVERIFY2(r.err.contains("2026-12-02.samples.csv.gz: cannot be read") && r.err.contains("count as missing"), r.err.constData());
         QCOMPARE(table(r.out).value(0).at("Lr_day"), table(first.out).value(0).at("Lr_day"));
@@ -126,13 +107,13 @@ private slots:
         QCOMPARE(row.at("excluded_s"), QByteArray("600.0"));
         QCOMPARE(table(first.out).value(1).at("coverage_night"), QByteArray("25.0"));
 
-        r = cli({"assess", dir, "--standard", "lden", "--hours"});
+        r = runCli({"assess", dir, "--standard", "lden", "--hours"});
         QCOMPARE(r.code, 1);
-        r = cli({"note", dir, "--remove", "1"});
+        r = runCli({"note", dir, "--remove", "1"});
         QCOMPARE(r.code, 0);
-        QCOMPARE(cli({"notes", dir}).out, QByteArray("n,from,to,kind,value,text\n"));
+        QCOMPARE(runCli({"notes", dir}).out, QByteArray("n,from,to,kind,value,text\n"));
         // Ten minutes of 80 dB in a day of 50: 10*lg((15*10^5 + (50*10^5 + 10*10^8)/60)/16) = 60.6.
-        QCOMPARE(table(cli(assess).out).value(0).at("LAeq_day"), QByteArray("60.6"));
+        QCOMPARE(table(runCli(assess).out).value(0).at("LAeq_day"), QByteArray("60.6"));
     }
 };
 

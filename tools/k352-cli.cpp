@@ -13,6 +13,7 @@
 #include "cli/LiveCommand.h"
 #include "cli/MonitorCommand.h"
 #include "cli/PublishCommand.h"
+#include "cli/ReportCommand.h"
 #include "cli/ServeCommand.h"
 #include "data/GraphTextFile.h"
 #include "cli/ServiceCli.h"
@@ -21,7 +22,7 @@
 #include "link/PortList.h"
 #include "link/WireLog.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <charconv>
 #include <clocale>
@@ -101,15 +102,38 @@ int commandLive(const QString &port, const QStringList &args)
     return Success;
 }
 
+// The command named on the command line, after the options that go before it.
+QString commandOf(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--port" || a == "--log-wire")
+            ++i;
+        else
+            return QString::fromLocal8Bit(a);
+    }
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // A command that paints (the report's charts) gets a QApplication, off screen unless a
+    // platform is asked for, so that it runs without a display; the others stay on QtCore.
+    qSetMessagePattern(QStringLiteral("k352-cli: %{message}"));
+    std::unique_ptr<QCoreApplication> application;
+    if (commandNeedsGui(commandOf(argc, argv))) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication &app = *application;
     // Messages in English, also those of the system (file and port errors), whatever the locale.
     setActiveLanguage(Language::English);
     std::setlocale(LC_MESSAGES, "C");
-    qSetMessagePattern(QStringLiteral("k352-cli: %{message}"));
     QStringList args = app.arguments().mid(1);
     QString port;
     if (args.value(0) == "--help" || args.value(0) == "-h") {
@@ -172,6 +196,8 @@ int main(int argc, char **argv)
         code = commandPublish(args);
     else if (command == "assess")
         code = commandAssess(args);
+    else if (command == "report")
+        code = commandReport(args);
     else if (command == "note")
         code = commandNote(args);
     else if (command == "notes")

@@ -7,6 +7,7 @@
 #include "monitor/ui/DayChart.h"
 #include "monitor/ui/DaySpanMarker.h"
 #include "monitor/ui/TfrmMarkSpan.h"
+#include "monitor/ui/TfrmReport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -158,6 +159,8 @@ void AssessmentTab::build()
     chkHours->setObjectName(QStringLiteral("chkHours"));
     btnRecompute = new QPushButton(this);
     btnRecompute->setObjectName(QStringLiteral("btnRecompute"));
+    btnReport = new QPushButton(this);
+    btnReport->setObjectName(QStringLiteral("btnReport"));
     auto *lblStandard = new QLabel(this);
     lblStandard->setObjectName(QStringLiteral("lblStandard"));
     auto *lblArea = new QLabel(this);
@@ -169,6 +172,7 @@ void AssessmentTab::build()
         choice->addWidget(w);
     choice->addStretch(1);
     choice->addWidget(btnRecompute);
+    choice->addWidget(btnReport);
 
     lblNotes = new QLabel(this);
     lblNotes->setObjectName(QStringLiteral("lblNotes"));
@@ -200,6 +204,26 @@ void AssessmentTab::build()
     connect(chkHours, &QCheckBox::toggled, this, &AssessmentTab::recompute);
     connect(btnRecompute, &QPushButton::clicked, this, &AssessmentTab::recompute);
     connect(btnRemove, &QPushButton::clicked, this, &AssessmentTab::btnRemoveClick);
+    connect(btnReport, &QPushButton::clicked, this, &AssessmentTab::btnReportClick);
+}
+
+void AssessmentTab::btnReportClick()
+{
+    if (m_dir.isEmpty()) {
+        showError(text("NoFolder"));
+        return;
+    }
+    const Assessment::Options o = options();
+    if (o.standard == Assessment::Standard::TaLaerm && !o.area) {
+        showError(text("NoArea"));
+        return;
+    }
+    if (o.standard == Assessment::Standard::TaLaerm && TaLaerm::hasRestPeriods(*o.area) && !o.state) {
+        showError(text("NoState"));
+        return;
+    }
+    TfrmReport dialog(m_dir, o, this);
+    dialog.exec();
 }
 
 Assessment::Options AssessmentTab::options() const
@@ -340,7 +364,10 @@ void AssessmentTab::showResult(const Assessment::Result &r)
     fill(grdAssessment, text(headings).split(QLatin1Char(',')), cells, true);
     // Once the table has laid out its new rows: before, its scroll range is still the old one.
     QTimer::singleShot(0, this, &AssessmentTab::showShownDay);
-    lblNotes->setText(r.error.isEmpty() ? r.notes.join(QLatin1Char('\n')) : r.error);
+    QStringList notes;
+    for (const Assessment::Note &note : r.notes)
+        notes << Assessment::noteText(note, activeLanguage() == Language::German);
+    lblNotes->setText(r.error.isEmpty() ? notes.join(QLatin1Char('\n')) : r.error);
     emit computed();
 }
 

@@ -49,6 +49,8 @@ public:
     void noteForEvent(int index);
     // Removes the adjustment selected in the list.
     void btnRemoveClick();
+    // The report dialog for the shown folder and the choice made here.
+    void btnReportClick();
 
     // Test hooks: the dialog run instead of shown (false for Cancel), the message shown.
     std::function<bool(TfrmMarkSpan &)> runMarkDialog;
@@ -59,6 +61,7 @@ public:
     QComboBox *cboState; // none, BW .. TH
     QCheckBox *chkHours;
     QPushButton *btnRecompute;
+    QPushButton *btnReport;
     QLabel *lblNotes;
     QTableWidget *grdAssessment;
     QTableWidget *grdAdjustments;
