@@ -9,63 +9,6 @@
 #include <QCoreApplication>
 #include <QFileDevice>
 #include <memory>
-#include <vector>
-
-namespace {
-
-// The recording's chart, as lines: every sample is written the moment it is taken.
-class LineTarget : public RealTimeTarget {
-public:
-    explicit LineTarget(LiveSink sink) : m_sink(std::move(sink)) {}
-    bool failed = false;
-
-    int points() const override { return m_points; }
-    void setPoints(int n) override
-    {
-        m_points = n;
-        m_x.resize(size_t(std::max(n, 0)));
-        m_y.resize(size_t(std::max(n, 0)));
-    }
-    void resetData() override {}
-    void setPoint(int k, TDateTime x, float y) override
-    {
-        if (k < 0 || size_t(k) >= m_x.size())
-            return;
-        const bool fresh = k >= m_written;
-        m_x[size_t(k)] = x;
-        m_y[size_t(k)] = y;
-        if (fresh) {
-            m_written = k + 1;
-            if (!m_sink(x, y))
-                failed = true;
-        }
-    }
-    TDateTime pointX(int k) const override { return m_x.at(size_t(k)); }
-    float pointY(int k) const override { return m_y.at(size_t(k)); }
-    void setManualMinX(double) override {}
-    double manualMaxX() const override { return 0; }
-    void setManualMaxX(double) override {}
-    void redraw() override {}
-    bool fastestRateShown() const override { return false; }
-    void restoreNormal() override {}
-    void setClearEnabled(bool) override {}
-    void clearStatistics() override {}
-    void setStartTime(const QString &) override {}
-    void setMaximum(const QString &, const QString &) override {}
-    void setMinimum(const QString &, const QString &) override {}
-    void setDataNo(int) override {}
-    void setAverage(const QString &) override {}
-    void setSlider(const SliderSpan &) override {}
-
-private:
-    LiveSink m_sink;
-    int m_points = 0;
-    int m_written = 0;
-    std::vector<double> m_x;
-    std::vector<float> m_y;
-};
-
-} // namespace
 
 QString liveStdoutLine(double t, float level)
 {
@@ -88,19 +31,24 @@ int runLiveSampling(CliLink &cli, const LiveOptions &options, const LiveSink &si
                     const std::function<bool()> &stopRequested)
 {
     LinkState &state = cli.state();
-    LineTarget target(sink);
     RealTimeRecorder recorder(state);
-    recorder.setTarget(&target);
+    // Every sample is written the moment it is taken.
+    bool failed = false;
+    const Recording &recording = recorder.recording();
+    QObject::connect(&recording, &Recording::appended, [&](int k) {
+        if (!sink(recording.times()[size_t(k)], recording.levels()[size_t(k)]))
+            failed = true;
+    });
     recorder.now = [&cli] { return cli.clock().now(); };
     recorder.begin(options.count, float(options.interval), cli.clock().now());
 
     const QMetaObject::Connection readings = QObject::connect(
         &cli.meter(), &Meter::reading, [&](const LiveReading &r) { recorder.sample(r.level, r.time); });
-    while (recorder.running() && !target.failed && !stopRequested())
+    while (recorder.running() && !failed && !stopRequested())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QObject::disconnect(readings);
     const int taken = recorder.sampleCount();
     if (recorder.running())
         recorder.stop(cli.clock().now());
-    return target.failed ? -1 : taken;
+    return failed ? -1 : taken;
 }

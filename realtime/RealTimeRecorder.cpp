@@ -15,8 +15,8 @@ void RealTimeRecorder::windowClosed()
 {
     // The window's owner sets Run and Stop: Run only comes back while the meter is connected.
     m_state.RealTimeRunning = false;
-    m_sampleCount = 0;
     m_target = nullptr;
+    m_recording.clear();
     if (m_journal)
         m_journal->discard();
 }
@@ -25,7 +25,7 @@ void RealTimeRecorder::samplesCleared()
 {
     if (m_state.RealTimeRunning)
         return;
-    m_sampleCount = 0;
+    m_recording.clear();
     if (m_journal)
         m_journal->discard();
 }
@@ -43,9 +43,7 @@ void RealTimeRecorder::prepare(int n, float rate, TDateTime t)
         m_target->resetData();
         m_target->setRecordingRate(double(rate));
     }
-    m_sampleCount = 0;
-    m_max = -9999;
-    m_min = 9999;
+    m_recording.start(n, double(rate));
     if (m_target) {
         m_target->clearStatistics();
         m_target->setStartTime(dateTimeText(t));
@@ -78,6 +76,7 @@ void RealTimeRecorder::begin(int n, float rate, TDateTime t)
     m_state.SamplingInterval = rate;
     prepare(n, rate, t);
     m_start = t;
+    m_shown = m_target != nullptr;
     m_grid.restart(0, std::llround(double(rate) * 1000.0));
     if (m_journal)
         m_journal->begin(rate, n);
@@ -88,37 +87,35 @@ void RealTimeRecorder::begin(int n, float rate, TDateTime t)
 
 void RealTimeRecorder::sample(float v, TDateTime t)
 {
-    if (!m_state.RealTimeRunning || !m_target)
+    // A recording begun on a window takes no sample once the window is gone.
+    if (!m_state.RealTimeRunning || (m_shown && !m_target))
         return;
     if (!m_grid.take(std::llround((t - m_start) * MsPerDay)))
         return;
     if (m_journal)
         m_journal->add(t, v);
     take(v, t);
-    if (!m_target->fastestRateShown() || m_sampleCount % 2 == 0)
+    if (m_target && (!m_target->fastestRateShown() || m_recording.count() % 2 == 0))
         m_target->redraw();
-    if (m_sampleCount >= m_target->points())
+    if (m_recording.full())
         stop(now ? now() : t);
 }
 
 void RealTimeRecorder::take(float v, TDateTime t)
 {
     m_state.RealTimeUnsaved = true;
-    if (v > m_max) {
-        m_max = v;
-        m_maxTime = t;
+    const int k = m_recording.count();
+    const float max = m_recording.maximum();
+    const float min = m_recording.minimum();
+    m_recording.append(t, v);
+    if (!m_target || m_recording.count() == k)
+        return;
+    if (v > max)
         m_target->setMaximum(levelText(v), dateTimeText(t));
-    }
-    if (v < m_min) {
-        m_min = v;
-        m_minTime = t;
+    if (v < min)
         m_target->setMinimum(levelText(v), dateTimeText(t));
-    }
-
-    const int k = m_sampleCount;
     m_target->setPoint(k, t, v);
-    m_sampleCount = k + 1;
-    m_target->setDataNo(m_sampleCount);
+    m_target->setDataNo(m_recording.count());
     if (m_target->manualMaxX() < t)
         m_target->setManualMaxX(t + Span30s);
 }
@@ -126,6 +123,7 @@ void RealTimeRecorder::take(float v, TDateTime t)
 void RealTimeRecorder::stop(TDateTime t)
 {
     m_state.RealTimeRunning = false;
+    m_recording.finish();
     if (runningChanged)
         runningChanged(false);
     RealTimeTarget *w = m_target;
@@ -134,22 +132,16 @@ void RealTimeRecorder::stop(TDateTime t)
     w->restoreNormal();
     w->setClearEnabled(true);
 
-    const int c = m_sampleCount;
+    const int c = m_recording.count();
     if (w->points() > c) {
         // The chart keeps exactly the samples taken.
-        const TDateTime x = c > 0 ? w->pointX(c - 1) : 0;
-        const float y = c > 0 ? w->pointY(c - 1) : 0;
         w->setPoints(c);
         if (c > 0)
-            w->setPoint(c - 1, x, y);
+            w->setPoint(c - 1, m_recording.times().back(), m_recording.levels().back());
         w->redraw();
     }
     w->setManualMaxX(t);
-
-    double sum = 0;
-    for (int i = 0; i < c; ++i)
-        sum += w->pointY(i);
-    w->setAverage(levelText(c > 0 ? sum / c : 0.0));
+    w->setAverage(levelText(m_recording.average()));
     w->setSlider(sliderSpan(c));
     w->redraw();
 }

@@ -1,10 +1,11 @@
 #pragma once
-// The real-time recording: samples the decoded live level at the chosen rate into the chart of the
-// real-time graph window, keeping the running maximum and minimum, and stops by itself when the
-// chosen number of values is reached. Nothing is sent to the meter for it.
+// The real-time recording: samples the decoded live level at the chosen rate into its Recording,
+// shows them on the chart of the real-time graph window while one is open, and stops by itself when
+// the chosen number of values is reached. Nothing is sent to the meter for it.
 #include "link/LinkState.h"
 #include "app/TDateTime.h"
 #include "graph/ChartStatistics.h"
+#include "realtime/Recording.h"
 #include "realtime/SamplingStep.h"
 
 #include <QString>
@@ -64,6 +65,9 @@ public:
     // The journal the samples go to as they are taken, or none.
     void setJournal(RealTimeJournal *journal) { m_journal = journal; }
     RealTimeTarget *target() const { return m_target; }
+    // The samples taken and their figures.
+    Recording &recording() { return m_recording; }
+    const Recording &recording() const { return m_recording; }
 
     // Enabling of Run and Stop: called with true when a recording starts, false when it ends.
     std::function<void(bool running)> runningChanged;
@@ -89,11 +93,11 @@ public:
     void restore(const std::vector<TDateTime> &x, const std::vector<float> &y, float rate);
 
     bool running() const { return m_state.RealTimeRunning; }
-    int sampleCount() const { return m_sampleCount; }
-    float runningMaximum() const { return m_max; }
-    float runningMinimum() const { return m_min; }
-    TDateTime maximumTime() const { return m_maxTime; }
-    TDateTime minimumTime() const { return m_minTime; }
+    int sampleCount() const { return m_recording.count(); }
+    float runningMaximum() const { return m_recording.maximum(); }
+    float runningMinimum() const { return m_recording.minimum(); }
+    TDateTime maximumTime() const { return m_recording.maximumTime(); }
+    TDateTime minimumTime() const { return m_recording.minimumTime(); }
     // The clock used by an automatic stop.
     std::function<TDateTime()> now;
 
@@ -104,11 +108,8 @@ private:
     LinkState &m_state;
     RealTimeTarget *m_target = nullptr;
     RealTimeJournal *m_journal = nullptr;
-    int m_sampleCount = 0;
+    Recording m_recording;
     TDateTime m_start = 0; // of the recording: the sampling grid's origin
     SamplingGrid m_grid;
-    float m_max = -9999;
-    float m_min = 9999;
-    TDateTime m_maxTime = 0;
-    TDateTime m_minTime = 0;
+    bool m_shown = false; // the recording was begun with a window to show it
 };

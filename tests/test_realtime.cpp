@@ -105,6 +105,7 @@ private slots:
     void fastestRateRedrawsEveryOtherSample();
     void nothingSampledWithoutRunningOrWindow();
     void closingTheWindowEndsTheRecording();
+    void recordingWithoutWindowHoldsSamplesAndSignals();
     void periodTexts();
     void startDialogInput();
     void rateToEntryBoundaries();
@@ -293,6 +294,41 @@ void TestRealTime::nothingSampledWithoutRunningOrWindow()
     QCOMPARE(q.recorder.sampleCount(), 5);
     for (int k = 0; k < 5; ++k)
         QCOMPARE(q.window.x[k], at(std::array{0.5, 1.05, 2.0, 5.5, 6.0}[k]));
+}
+
+void TestRealTime::recordingWithoutWindowHoldsSamplesAndSignals()
+{
+    LinkState state;
+    RealTimeRecorder recorder(state);
+    const Recording &rec = recorder.recording();
+    QList<int> appended;
+    int finished = 0, cleared = 0;
+    QObject::connect(&rec, &Recording::appended, [&](int k) { appended << k; });
+    QObject::connect(&rec, &Recording::finished, [&] { ++finished; });
+    QObject::connect(&rec, &Recording::cleared, [&] { ++cleared; });
+    recorder.begin(3, 1.0f, at(0));
+    QCOMPARE(rec.capacity(), 3);
+    QCOMPARE(rec.rate(), 1.0);
+    const std::array levels{62.0f, 70.0f, 58.0f, 99.0f};
+    for (int i = 0; i < 4; ++i)
+        recorder.sample(levels[size_t(i)], at(i));
+    // The third sample reaches the count: the recording ends by itself and keeps exactly three.
+    QVERIFY(!recorder.running());
+    QCOMPARE(appended, QList<int>({0, 1, 2}));
+    QCOMPARE(finished, 1);
+    QCOMPARE(rec.times(), std::vector<TDateTime>({at(0), at(1), at(2)}));
+    QCOMPARE(rec.levels(), std::vector<float>({62.0f, 70.0f, 58.0f}));
+    QCOMPARE(rec.maximum(), 70.0f);
+    QCOMPARE(rec.maximumTime(), at(1));
+    QCOMPARE(rec.minimum(), 58.0f);
+    QCOMPARE(rec.minimumTime(), at(2));
+    QCOMPARE(rec.average(), 190.0 / 3);
+    QVERIFY(state.RealTimeUnsaved);
+    const int clearedBefore = cleared;
+    recorder.samplesCleared();
+    QCOMPARE(cleared, clearedBefore + 1);
+    QCOMPARE(rec.count(), 0);
+    QCOMPARE(rec.average(), 0.0);
 }
 
 void TestRealTime::closingTheWindowEndsTheRecording()
