@@ -12,7 +12,8 @@
 #include <functional>
 #include <vector>
 
-// What the recording needs of the real-time graph window and its chart.
+// What the recording shows on the real-time graph window and its chart; the samples themselves are
+// the Recording's, never read back from the chart.
 class RealTimeTarget {
 public:
     virtual ~RealTimeTarget() = default;
@@ -20,8 +21,6 @@ public:
     virtual void setPoints(int n) = 0;
     virtual void resetData() = 0; // no point of subset 0 is drawn until written
     virtual void setPoint(int k, TDateTime x, float y) = 0;
-    virtual TDateTime pointX(int k) const = 0;
-    virtual float pointY(int k) const = 0;
     virtual void setManualMinX(double x) = 0;
     virtual double manualMaxX() const = 0;
     virtual void setManualMaxX(double x) = 0;

@@ -49,8 +49,6 @@ struct FakeWindow : RealTimeTarget {
         x.at(k) = tx;
         y.at(k) = ty;
     }
-    TDateTime pointX(int k) const override { return x.at(k); }
-    float pointY(int k) const override { return y.at(k); }
     void setManualMinX(double v) override { minX = v; }
     double manualMaxX() const override { return maxX; }
     void setManualMaxX(double v) override { maxX = v; }

@@ -127,8 +127,6 @@ public:
     void setPoints(int n) override;
     void resetData() override;
     void setPoint(int k, TDateTime x, float y) override;
-    TDateTime pointX(int k) const override;
-    float pointY(int k) const override;
     void setManualMinX(double x) override;
     double manualMaxX() const override;
     void setManualMaxX(double x) override;
@@ -144,6 +142,9 @@ public:
     void setAverage(const QString &text) override;
     void setSlider(const SliderSpan &span) override;
     void setRecordingRate(double seconds) override;
+    // The chart's point k of its first subset.
+    TDateTime pointX(int k) const;
+    float pointY(int k) const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
