@@ -216,6 +216,7 @@ constexpr WindowTextEntry kFrmMonitorStart[] = {
     {S::Captions, "chkAlarm", "Alarm at (dB)", "Alarm ab (dB)"},
     {S::Captions, "lblHold", "Hold time (s)", "Haltezeit (s)"},
     {S::Captions, "lblBroker", "MQTT broker (optional)", "MQTT-Broker (optional)"},
+    {S::Captions, "chkCompress", "Compress the journals of past days (gzip)", "Journale vergangener Tage komprimieren (gzip)"},
     {S::Captions, "btnStart", "Start", "Start"},
     {S::Captions, "btnCancel", "Cancel", "Abbrechen"},
     {S::OtherStrings, "ChooseFolder", "Choose the monitoring folder", "Ordner der Langzeitmessung wählen"},
