@@ -132,7 +132,6 @@ constexpr WindowTextEntry kFrmMonitor[] = {
     {S::MultiLines, "grdPeriods", "Start,End,Samples,Coverage %,Leq,Lmax,Lmin,L5,L10,L50,L90,L95,Weighting,Response",
      "Beginn,Ende,Messwerte,Abdeckung %,Leq,Lmax,Lmin,L5,L10,L50,L90,L95,Frequenzbewertung,Zeitbewertung"},
     {S::MultiLines, "grdEvents", "Time,Event,Detail,", "Zeit,Ereignis,Details,"},
-    {S::OtherStrings, "EventNoteCell", "Note…", "Notiz…"},
     {S::MultiLines, "grdDays",
      "Date,Samples,Coverage %,Leq,Lday,Levening,Lnight,Lden,Lmax,L90,Day coverage %,Evening coverage %,Night coverage %,Weighting",
      "Datum,Messwerte,Abdeckung %,Leq,Lday,Levening,Lnight,Lden,Lmax,L90,Abdeckung Tag %,Abdeckung Abend %,Abdeckung Nacht %,"
@@ -164,6 +163,7 @@ constexpr WindowTextEntry kFrmMonitor[] = {
     {S::OtherStrings, "FigureLden",
      "Lden: the day-evening-night level, 10·log10((d·10^(Lday/10) + e·10^((Levening+5)/10) + n·10^((Lnight+10)/10)) / 24) with d, e, n the bands' hours (12, 4, 8 by default); empty while one of the three is missing.",
      "Lden: der Tag-Abend-Nacht-Pegel, 10·log10((d·10^(Lday/10) + e·10^((Levening+5)/10) + n·10^((Lnight+10)/10)) / 24) mit d, e, n den Stunden der Bänder (üblich 12, 4, 8); leer, solange einer der drei fehlt."},
+    {S::OtherStrings, "EventNoteCell", "Note…", "Notiz…"},
     {S::OtherStrings, "LastSample", "Last sample %1 at %2", "Letzter Messwert %1 am %2"},
     {S::OtherStrings, "JournalSkipped", "%1: %2 line(s) not a sample and left out (unreadable, or a level outside 0 to 200 dB), the first at line %3",
      "%1: %2 Zeile(n) ohne Messwert übergangen (unlesbar oder ein Pegel außerhalb 0 bis 200 dB), die erste in Zeile %3"},
