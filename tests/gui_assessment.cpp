@@ -113,7 +113,8 @@ private slots:
             d.edtText->setText("neighbour's dog");
             return true;
         };
-        emit w.grdEvents->cellDoubleClicked(alarmRow, 0);
+        QCOMPARE(w.grdEvents->item(alarmRow, 3)->text(), QString("Notiz…"));
+        emit w.grdEvents->cellClicked(alarmRow, 3); // one click on the event's "Notiz…"
         QCOMPARE(offered, QString("22:30:00-22:35:00 Notiz alarm 70.0"));
         QCOMPARE(fileText(Adjustments::fileName(dir)).split('\n').value(2),
                  QByteArray("2026-12-01T22:30:00+01:00,2026-12-01T22:35:00+01:00,note,,neighbour's dog"));

@@ -23,6 +23,9 @@
 #include "link/WireLog.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QFile>
 #include <charconv>
 #include <clocale>
@@ -123,9 +126,17 @@ int main(int argc, char **argv)
     // platform is asked for, so that it runs without a display; the others stay on QtCore.
     qSetMessagePattern(QStringLiteral("k352-cli: %{message}"));
     std::unique_ptr<QCoreApplication> application;
+    // Where no session gives a runtime folder (a service, a cron job), the painting gets a private
+    // one for this run instead of a warning on standard error.
+    std::unique_ptr<QTemporaryDir> runtimeDir;
     if (commandNeedsGui(commandOf(argc, argv))) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            runtimeDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/k352-cli-runtime-XXXXXX"));
+            if (runtimeDir->isValid())
+                qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
+        }
         application = std::make_unique<QApplication>(argc, argv);
     } else {
         application = std::make_unique<QCoreApplication>(argc, argv);

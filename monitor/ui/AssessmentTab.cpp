@@ -135,8 +135,13 @@ AssessmentTab *AssessmentTab::attach(QTabWidget *tabs, DayChart *chart, QTableWi
     auto *tab = new AssessmentTab(chart, tabs);
     tabs->addTab(tab, text("tabAssessment"));
     events->setToolTip(text("EventHint"));
+    // The events table shows the newest first.
     connect(events, &QTableWidget::cellDoubleClicked, tab,
             [tab](int row, int) { tab->noteForEvent(int(tab->m_events.size()) - 1 - row); });
+    connect(events, &QTableWidget::cellClicked, tab, [tab, events](int row, int column) {
+        if (column == events->columnCount() - 1)
+            tab->noteForEvent(int(tab->m_events.size()) - 1 - row);
+    });
     return tab;
 }
 

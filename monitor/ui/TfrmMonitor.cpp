@@ -666,13 +666,20 @@ void TfrmMonitor::fillEvents()
     const CsvRows &rows = m_view->events();
     const QStringList english = QString::fromLatin1("start,stop,lost,resumed,warning,warning-end,alarm,alarm-end,weighting").split(',');
     const QStringList shown = text("EventNames").split(QLatin1Char(','));
+    // The last column gives an event its diary note with one click (the assessment tab listens).
+    const QString noteCell = text("EventNoteCell");
     QList<QStringList> cells;
     for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
         const qsizetype k = english.indexOf(QString::fromLatin1(it->at(1)));
         cells << QStringList{clockText(it->at(0)), k >= 0 ? shown.value(k) : QString::fromLatin1(it->at(1)),
-                             localDetail(it->at(2))};
+                             localDetail(it->at(2)), noteCell};
     }
     fillTable(grdEvents, cells);
+    const int noteColumn = grdEvents->columnCount() - 1;
+    for (int r = 0; r < grdEvents->rowCount(); ++r) {
+        if (QTableWidgetItem *item = grdEvents->item(r, noteColumn))
+            item->setForeground(palette().link());
+    }
 }
 
 void TfrmMonitor::fillDays()

@@ -76,6 +76,11 @@ TfrmMonitorStart::TfrmMonitorStart(QWidget *parent) : QDialog(parent)
     edtBroker->setObjectName(QStringLiteral("edtBroker"));
     edtBroker->setPlaceholderText(QStringLiteral("localhost:1883"));
     form->addRow(label(this, "lblBroker"), edtBroker);
+    // Past days' journals take a seventh of the space gzipped; every reader of the folder takes both.
+    chkCompress = new QCheckBox(this);
+    chkCompress->setObjectName(QStringLiteral("chkCompress"));
+    chkCompress->setChecked(true);
+    form->addRow(chkCompress);
     for (auto [check, spin] : {std::pair{chkWarn, spnWarn}, std::pair{chkAlarm, spnAlarm}}) {
         spin->setEnabled(false);
         connect(check, &QCheckBox::toggled, spin, &QWidget::setEnabled);
@@ -120,6 +125,7 @@ void TfrmMonitorStart::setSettings(const MonitorSettings &s)
         spnAlarm->setValue(*s.config.alarmTenths / 10.0);
     spnHold->setValue(double(s.config.holdMs) / 1000.0);
     edtBroker->setText(s.mqttBroker);
+    chkCompress->setChecked(s.config.compress);
 }
 
 MonitorSettings TfrmMonitorStart::settings() const
@@ -134,6 +140,7 @@ MonitorSettings TfrmMonitorStart::settings() const
         s.config.alarmTenths = int(std::lround(spnAlarm->value() * 10));
     s.config.holdMs = std::llround(spnHold->value() * 1000);
     s.mqttBroker = edtBroker->text().trimmed();
+    s.config.compress = chkCompress->isChecked();
     return s;
 }
 

@@ -52,6 +52,7 @@ public:
     QDoubleSpinBox *spnAlarm;
     QDoubleSpinBox *spnHold;
     QLineEdit *edtBroker;
+    QCheckBox *chkCompress;
     QPushButton *btnStart;
     QPushButton *btnCancel;
 };
